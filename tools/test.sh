@@ -16,7 +16,8 @@ configure_and_build() {
 }
 
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DARVEX_SANITIZE=ON \
+# The benchmarks are built (so they keep compiling) in the plain tree only, and run by tools/bench.sh.
+configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DARVEX_SANITIZE=ON -DARVEX_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 status=0
