@@ -34,10 +34,10 @@ public:
 
         for (int y = 0; y < sheet_.height; ++y) {
             for (int x = 0; x < sheet_.width; ++x) {
-                if (!visit(x, y)) return finish();
+                if (!visit(x, y)) return found_;
             }
         }
-        return finish();
+        return found_;
     }
 
 private:
@@ -55,11 +55,10 @@ private:
         uint8_t* pixel = at(x, y);
         if (same(pixel, start_)) {
             std::memcpy(pixel, background_, bpp());
+            // Start markers past the table's last code are passed over silently.
             if (nextToOpen_ < Font::GlyphCount) {
                 glyphs_[nextToOpen_].x = x;
                 glyphs_[nextToOpen_].y = y;
-            } else {
-                ++ignored_;
             }
             ++nextToOpen_;
         } else if (same(pixel, end_)) {
@@ -80,12 +79,6 @@ private:
         return true;
     }
 
-    int finish() const
-    {
-        if (ignored_ > 0) std::printf("Warning: %lld glyphs beyond code 127 ignored\n", ignored_);
-        return found_;
-    }
-
     const SheetPixels& sheet_;
     Glyph (&glyphs_)[Font::GlyphCount];
     uint8_t start_[4] = {};
@@ -93,7 +86,6 @@ private:
     uint8_t background_[4] = {};
     long long nextToOpen_ = FirstCode;
     long long nextToClose_ = FirstCode;
-    long long ignored_ = 0;
     int found_ = 0;
 };
 

@@ -214,7 +214,7 @@ TEST(GlyphScan, StartMarkersBeyondCode127AreIgnoredWithoutLeavingTheTable)
         Glyph table[base::Font::GlyphCount]; // a write past its end is a stack overflow under the sanitizers
         testing::internal::CaptureStdout();
         EXPECT_EQ(base::scanGlyphs(sheet.pixels(), table), 96);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: 4 glyphs beyond code 127 ignored\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the surplus is ignored without a word
         std::vector<Expected> expected = {{32, {0, 0, 1, 2}}};
         for (int code = 33; code < 128; ++code) expected.push_back({code, {code - 32 + 1, 0, 1, 2}});
         expectTable(table, expected);
