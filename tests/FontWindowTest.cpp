@@ -22,7 +22,6 @@
 using base::Font;
 using base::Glyph;
 using testing_support::GlWindow;
-using testing_support::Pixel;
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,17 +170,24 @@ struct FontWindow : ::testing::Test {
         return image;
     }
 
+    // Screen-space pixel (x, y) of a capture of the window.
+    static const uint8_t* at(const std::vector<uint8_t>& shot, int x, int y)
+    {
+        return shot.data() + (static_cast<size_t>(GlWindow::Height - 1 - y) * GlWindow::Width + static_cast<size_t>(x)) * 4;
+    }
+
     void expectRegion(int x0, int y0, int x1, int y1, const std::function<Rgba(int, int)>& expected)
     {
+        const std::vector<uint8_t> shot = window.capture();
         int wrong = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                const Pixel got = window.pixel(x, y);
+                const uint8_t* got = at(shot, x, y);
                 const Rgba want = expected(x, y);
-                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
+                if (std::abs(got[0] - want.r) > 1 || std::abs(got[1] - want.g) > 1 || std::abs(got[2] - want.b) > 1) {
                     if (++wrong <= 5) {
-                        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << int(got.r) << "," << int(got.g) << ","
-                                      << int(got.b) << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << int(got[0]) << "," << int(got[1]) << ","
+                                      << int(got[2]) << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
                     }
                 }
             }
@@ -370,4 +376,73 @@ TEST_F(FontWindow, AbsentOrEmptyTextDrawsNothingAndReportsIt)
     EXPECT_TRUE(font.drawText(10, 10, "\n"));
     EXPECT_TRUE(font.drawText(10, 10, "\x80\xFF"));
     expectRegion(0, 0, 40, 40, [](int, int) { return Rgba{0, 0, 0, 255}; });
+}
+
+TEST_F(FontWindow, ShippedSheetLoadsByItsBareNameWithNinetyFiveGlyphs)
+{
+    std::unique_ptr<Font> font;
+    EXPECT_EQ(capture([&] { font = std::make_unique<Font>("freeserif16.png"); }),
+              "Loading font freeserif16.png...Done.\n");
+    ASSERT_NE(font->texture(), 0u);
+    EXPECT_EQ(glyphCount(*font), 95);
+    EXPECT_EQ(font->glyph(' ').x, 0);
+    EXPECT_EQ(font->glyph(' ').y, 0);
+    for (int code = 32; code <= 126; ++code) EXPECT_GT(font->glyph(code).width, 0) << code;
+    const int lineHeight = font->glyph(' ').height;
+    EXPECT_EQ(font->textHeight("Hello,\nworld!"), 2 * lineHeight);
+
+    // Every marker, the end-marker sample included, is transparent white in the texture.
+    const Image texels = texture(*font);
+    for (const Rgba& p : texels.pixels) {
+        ASSERT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    EXPECT_TRUE(texels.at(0, 0) == (Rgba{255, 255, 255, 0}));
+    EXPECT_TRUE(texels.at(1, 0) == (Rgba{255, 255, 255, 0}));
+}
+
+TEST_F(FontWindow, ShippedSheetDrawsLegibleTextInTheCurrentColourAndLeavesAPicture)
+{
+    Font font("freeserif16.png");
+    ASSERT_NE(font.texture(), 0u);
+    std::string characters;
+    for (int code = 32; code <= 126; ++code) characters += static_cast<char>(code);
+    const std::string firstHalf = characters.substr(0, 48);
+    const std::string secondHalf = characters.substr(48);
+    const int line = font.textHeight("A");
+
+    glColor4f(1, 1, 1, 1);
+    EXPECT_TRUE(font.drawText(20, 720, (firstHalf + "\n" + secondHalf).c_str()));
+    glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
+    EXPECT_TRUE(font.drawText(20, 640, "The quick brown fox jumps over the lazy dog.\nPack my box with five dozen liquor jugs!"));
+    glColor4f(0, 1, 1, 1);
+    EXPECT_TRUE(font.drawTextF(20, 560, "FPS: %1.2f", 59.94));
+    EXPECT_TRUE(font.drawTextF(20, 560 - line, "Ping: %ums", 12u));
+    glColor4f(1, 1, 0, 1);
+    EXPECT_TRUE(font.drawText(20, 480, "Loading..."));
+    ASSERT_TRUE(window.savePng("font_picture.png"));
+
+    // White text is grey levels only, orange text keeps orange's hue, and both leave ink where the pen put them.
+    struct Region {
+        int x0, y0, x1, y1;
+        float green; // the green a pixel has per unit of red
+    } regions[] = {
+        {20, 720 - line, 20 + font.textWidth(firstHalf.c_str()), 720 + line, 1.0f},
+        {20, 640 - line, 20 + font.textWidth("The quick brown fox jumps over the lazy dog."), 640 + line, 0.5f},
+    };
+    const std::vector<uint8_t> shot = window.capture();
+    for (const Region& r : regions) {
+        int inked = 0;
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                const uint8_t* p = at(shot, x, y);
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+                ++inked;
+                EXPECT_NEAR(p[1], p[0] * r.green, 1.5) << "(" << x << ", " << y << ")";
+                EXPECT_EQ(p[2], r.green == 1.0f ? p[0] : 0) << "(" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_GT(inked, 500);
+    }
+    // Nothing is drawn right of the first line's measured width, nor above its line.
+    expectRegion(22 + font.textWidth(firstHalf.c_str()), 720, 1024, 768, [](int, int) { return Rgba{0, 0, 0, 255}; });
 }
