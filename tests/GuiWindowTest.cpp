@@ -21,8 +21,6 @@ using testing_support::Pixel;
 
 namespace {
 
-constexpr int ScreenHeight = GlWindow::Height;
-
 struct Rgb {
     int r, g, b;
 };
