@@ -45,14 +45,14 @@ TEST(GlyphSheetMaker, SheetMarksTheNinetyFivePrintableCharactersFromTheBlankOn)
     testing::internal::CaptureStdout();
     EXPECT_EQ(base::scanGlyphs(pixels, glyphs), 95);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(glyphs[' '].x, 0);
-    EXPECT_EQ(glyphs[' '].y, 0);
+    EXPECT_EQ(glyphs[int{' '}].x, 0);
+    EXPECT_EQ(glyphs[int{' '}].y, 0);
     for (int code = 32; code <= 126; ++code) {
         SCOPED_TRACE(code);
         EXPECT_GT(glyphs[code].width, 0);
-        EXPECT_EQ(glyphs[code].height, glyphs[' '].height); // one line height for every glyph
+        EXPECT_EQ(glyphs[code].height, glyphs[int{' '}].height); // one line height for every glyph
     }
-    EXPECT_GE(glyphs['M'].width, glyphs['i'].width * 2); // proportional, as the typeface draws them
+    EXPECT_GE(glyphs[int{'M'}].width, glyphs[int{'i'}].width * 2); // proportional, as the typeface draws them
     EXPECT_EQ(glyphs[127].width, 0);
 
     // Where no glyph has ink the sheet is the background, so the painted-over markers disappear.
