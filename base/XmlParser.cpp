@@ -51,7 +51,8 @@ bool is(char c, uint8_t characterClass)
 
 // The first character at or after p in the class, which must hold NUL so that the text's end stops it.
 // Unrolled: each further byte is read only once the one before it has proved not to be that NUL.
-char* skipTo(char* p, uint8_t stop)
+template <uint8_t stop>
+char* skipTo(char* p)
 {
     for (;; p += 4) {
         if (is(p[0], stop)) return p;
@@ -62,7 +63,8 @@ char* skipTo(char* p, uint8_t stop)
 }
 
 // The first character at or after p outside the class, which must not hold NUL.
-char* skipOver(char* p, uint8_t run)
+template <uint8_t run>
+char* skipOver(char* p)
 {
     for (;; p += 4) {
         if (!is(p[0], run)) return p;
@@ -99,7 +101,7 @@ private:
     {
         char* p = text_;
         for (;;) {
-            p = skipTo(p, EndOfData); // character data is not kept
+            p = skipTo<EndOfData>(p); // character data is not kept
             if (*p == '>') return fail(89, p);
             if (*p == '\0') return endOfText();
             ++p;
@@ -128,7 +130,7 @@ private:
     // Only a text of blanks is a complete document without a root element.
     ptrdiff_t endOfText() const
     {
-        return open_.empty() && skipOver(text_, Blank) == end_ ? XmlParsed : end_ - text_;
+        return open_.empty() && skipOver<Blank>(text_) == end_ ? XmlParsed : end_ - text_;
     }
 
     char* find(char* from, char c) const
@@ -194,7 +196,7 @@ private:
     bool readStartTag(char*& p)
     {
         char* name = p;
-        char* nameEnd = skipTo(p, EndOfTagName);
+        char* nameEnd = skipTo<EndOfTagName>(p);
         if (*nameEnd == '\0') return failWith(125, nameEnd);
         const char terminator = *nameEnd;
         *nameEnd = '\0';
@@ -238,16 +240,16 @@ private:
     char* readAttributes(char* p)
     {
         for (;;) {
-            p = skipOver(p, Separator);
+            p = skipOver<Separator>(p);
             if (*p == '>') return p;
             char* name = p;
-            p = skipTo(p, EndOfAttributeName);
+            p = skipTo<EndOfAttributeName>(p);
             if (*p == '>' || *p == '\0') return failAttribute(133, p);
             *p++ = '\0';
-            p = skipTo(p, EndOfQuoteSearch);
+            p = skipTo<EndOfQuoteSearch>(p);
             if (*p == '>' || *p == '\0') return failAttribute(136, p);
             const char quote = *p++;
-            p = skipTo(p, quote == '"' ? EndOfDoubleQuoted : EndOfSingleQuoted);
+            p = quote == '"' ? skipTo<EndOfDoubleQuoted>(p) : skipTo<EndOfSingleQuoted>(p);
             if (*p != quote) return failAttribute(138, p);
             *p++ = '\0';
             attributes_.push_back(name);
