@@ -241,7 +241,7 @@ TEST(XmlDocument, FailureKeepsTheNodesReadSoFar)
     EXPECT_STREQ(document.children[1].children[0].name, "kept");
 }
 
-TEST(XmlDocument, CopyOwnsItsText)
+TEST(XmlDocument, CopyOwnsItsTextAndLists)
 {
     const std::string source = "<a x='1'><b y='2'><c/></b><!--c--></a>";
     auto original = std::make_unique<XmlDocument>();
@@ -283,12 +283,11 @@ TEST(XmlDocument, DeepNestingReadsCopiesAndFrees)
     EXPECT_EQ(levels, depth);
     EXPECT_EQ(node->getInt("d", -1), depth - 1);
 
-    {
-        const XmlNode subtree = copy.children[1]; // a plain node copy shares the document's text
-        EXPECT_EQ(subtree.getInt("d", -1), 1);
-    }
-    copy = XmlDocument();
+    const XmlNode subtree = copy.children[1]; // a view into the copy's storage
+    const XmlDocument moved(std::move(copy)); // the storage changes hands without moving
     EXPECT_TRUE(copy.children.empty());
+    EXPECT_EQ(subtree.getInt("d", -1), 1);
+    EXPECT_EQ(subtree.children[1].getInt("d", -1), 2);
 }
 
 TEST(XmlDocument, WideDocumentKeepsEverySibling)
