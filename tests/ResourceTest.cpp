@@ -2,45 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/ResourceFile.h"
 #include "base/ResourceLocation.h"
+#include "tests/support/TempDirFixture.h"
 
 using namespace base;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Resources : ::testing::Test {
-    fs::path root;
-
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arvex-resources-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        clearLocations();
-    }
-    void TearDown() override
-    {
-        clearLocations();
-        fs::remove_all(root);
-    }
-
+struct Resources : testing_support::TempDirFixture {
     std::string dir(const char* name)
     {
         fs::create_directories(root / name);
         return (root / name).string();
     }
-    void file(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void file(const std::string& path, const std::string& bytes) { write(path, bytes); }
     static ResourceLocation directory(const std::string& path) { return ResourceLocation{path, false, {}}; }
     static ResourceLocation listed(const char* path, std::initializer_list<const char*> names)
     {

@@ -3,9 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "base/ParseInt.h"
 #include "base/ResourceLocation.h"
 #include "base/XmlDocument.h"
+#include "tests/support/TempDirFixture.h"
 
 using namespace base;
 namespace fs = std::filesystem;
@@ -309,27 +308,7 @@ TEST(XmlDocument, WideDocumentKeepsEverySibling)
     EXPECT_EQ(document.children.back().getInt("n", -1), count - 1);
 }
 
-namespace {
-
-struct XmlFiles : ::testing::Test {
-    fs::path root;
-
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arvex-xml-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        clearLocations();
-    }
-    void TearDown() override
-    {
-        clearLocations();
-        fs::remove_all(root);
-    }
-    void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-};
-
-} // namespace
+using XmlFiles = testing_support::TempDirFixture;
 
 TEST_F(XmlFiles, LoadsTheFileThatTheResourceLocationsFind)
 {
