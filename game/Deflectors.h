@@ -43,4 +43,6 @@ public:
 private:
     uint32_t next(uint32_t index) const { return index + 1 == capacity ? 0 : index + 1; }
     Deflector& add();
+    // The exact test of one wall: mirrors record off it when the streak crosses it, then true.
+    bool reboundOff(uint32_t index, Particle& record, Particles& system, base::Vec2 streak);
 };
