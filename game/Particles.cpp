@@ -35,7 +35,10 @@ Particle& Particles::emit(Vec2 position, Vec2 velocity, Colour colour)
     record.lastDeflector = -1;
     ++written;
     tail = next(tail);
-    if (tail == head) head = next(head);
+    if (tail == head) {
+        head = next(head);
+        if (finishedRun > 0) --finishedRun;
+    }
     if (written > capacity) written = capacity;
     return record;
 }

@@ -50,6 +50,9 @@ public:
 
 private:
     uint32_t next(uint32_t index) const { return index + 1 == capacity ? 0 : index + 1; }
+    // How many records from head are known to be finished. A finished record stays as it is until
+    // emission overwrites it, so update starts after them instead of reading them again every pass.
+    uint32_t finishedRun = 0;
     // Rebound off the wall where the axis coordinate equals edge.
     void reboundAtEdge(Particle& record, float base::Vec2::*axis, float edge);
 };

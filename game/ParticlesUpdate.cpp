@@ -115,8 +115,12 @@ void Particles::update(float dt)
 {
     const Step step(*this, dt);
     Particle* const ring = records.get();
+    // The known finished records at the head are passed over; the records finished next to them are
+    // added to that run as the pass finds them.
+    const uint32_t toEnd = capacity - head;
+    uint32_t i = finishedRun < toEnd ? head + finishedRun : finishedRun - toEnd;
+    bool lengthening = true;
     // tail is read afresh at every step: records that rebounds emit are visited in this same pass.
-    uint32_t i = head;
     while (i != tail) {
         // Records of one unbroken stretch of the ring go through a tight loop while their steps cannot
         // move head or tail; one that may retire, be marked spent or fold leaves it for the rest.
@@ -125,9 +129,12 @@ void Particles::update(float dt)
         bool rebounded = false;
         while (record != stop) {
             if (finished(*record)) {
-                record = skipFinished(record, stop);
+                Particle* const unfinished = skipFinished(record, stop);
+                if (lengthening) finishedRun += static_cast<uint32_t>(unfinished - record);
+                record = unfinished;
                 continue;
             }
+            lengthening = false;
             const Remaining remaining = advance(*record, step);
             if (remaining == Remaining::Everything) break;
             if (remaining == Remaining::WallTest && deflectors->collide(*record, *this)) {
