@@ -85,8 +85,11 @@ void Deflectors::update(float dt)
 
 namespace {
 
-// Which of the four walls from wall on have their line crossed by the streak from head, as the exact
-// test computes it, but a hair wider, so that rounding can only hand the exact test more walls.
+static_assert(offsetof(Deflector, b) == offsetof(Deflector, a) + sizeof(Vec2), "a wall's ends load as four floats");
+
+// Which of the four walls from wall on have their line crossed by the streak from head: t worked out
+// with the exact test's operations in the same order, and accepted over a slightly wider range, so
+// that only more walls, never fewer, go on to the exact test.
 LaneMasks mayCross(const Deflector* wall, const Lanes& headX, const Lanes& headY, const Lanes& streakX,
                    const Lanes& streakY)
 {
@@ -108,7 +111,7 @@ LaneMasks mayCross(const Deflector* wall, const Lanes& headX, const Lanes& headY
     const Lanes alongY = by - ay;
     const Lanes denominator = streakX * alongY - streakY * alongX;
     const Lanes t = ((ax - headX) * alongY - (ay - headY) * alongX) / denominator;
-    return (t >= splat(-1e-4f)) & (t <= splat(1.0001f));
+    return (t >= splat(-1e-3f)) & (t <= splat(1.001f));
 }
 
 } // namespace

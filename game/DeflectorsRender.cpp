@@ -16,9 +16,9 @@ void Deflectors::render()
         glColor4fv(&wall.colour.r);
         glVertex2fv(&wall.a.x);
         glVertex2fv(&wall.b.x);
-        glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
-        glVertex2f(bEarlier.x, bEarlier.y);
-        glVertex2f(aEarlier.x, aEarlier.y);
+        glColor4fv(&base::Colour::transparent.r);
+        glVertex2fv(&bEarlier.x);
+        glVertex2fv(&aEarlier.x);
     }
     glEnd();
 }

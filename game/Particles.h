@@ -36,7 +36,9 @@ public:
     void setBounds(base::Vec2 size);
     void attachDeflectors(Deflectors& set);
 
-    // Live records run from head up to, not including, tail, modulo capacity.
+    // Live records run from head up to, not including, tail, modulo capacity. Records change through
+    // emit (and the caller's adjustments to the record it returns), split and update; a finished one
+    // (no streak and no life left) is left as it is until emission overwrites it.
     std::unique_ptr<Particle[]> records;
     uint32_t head = 0;
     uint32_t tail = 0;

@@ -13,7 +13,7 @@ void Particles::render()
         const base::Vec2 end = record.position - record.velocity * record.streak;
         glColor4fv(&record.colour.r);
         glVertex2fv(&record.position.x);
-        glVertex2f(end.x, end.y);
+        glVertex2fv(&end.x);
     }
     glEnd();
 }
