@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "game/Deflectors.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

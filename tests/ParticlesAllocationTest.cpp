@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "game/Deflectors.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
 #include "tests/support/GlWindow.h"
 
 using base::Colour;

@@ -3,8 +3,8 @@
 
 #include <GL/gl.h>
 
-#include "game/Deflectors.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
 #include "tests/support/GlWindow.h"
 
 using base::Colour;

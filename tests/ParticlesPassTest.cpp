@@ -7,8 +7,8 @@
 #include <ostream>
 #include <random>
 
-#include "game/Deflectors.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

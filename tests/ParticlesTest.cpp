@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "game/Particles.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

@@ -11,8 +11,8 @@
 #include "base/Game.h"
 #include "base/Random.h"
 #include "base/ScreenSpace.h"
-#include "game/Deflectors.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

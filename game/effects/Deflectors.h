@@ -6,8 +6,8 @@
 
 #include "base/Colour.h"
 #include "base/Vec2.h"
-#include "game/Deflector.h"
-#include "game/Particle.h"
+#include "game/effects/Deflector.h"
+#include "game/effects/Particle.h"
 
 class Particles;
 

@@ -6,7 +6,7 @@
 
 #include "base/Colour.h"
 #include "base/Vec2.h"
-#include "game/Particle.h"
+#include "game/effects/Particle.h"
 
 class Deflectors;
 

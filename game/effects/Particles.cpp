@@ -1,5 +1,5 @@
 // Construction, emission, bursts and the rebound split of the streak-particle ring.
-#include "game/Particles.h"
+#include "game/effects/Particles.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Drawing of a particle ring: every live streak as one line, all in one batch.
 #include <GL/gl.h>
 
-#include "game/Particles.h"
+#include "game/effects/Particles.h"
 
 void Particles::render()
 {

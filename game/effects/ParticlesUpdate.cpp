@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/Deflectors.h"
-#include "game/Lanes.h"
-#include "game/Particles.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Lanes.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

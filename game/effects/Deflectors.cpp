@@ -1,11 +1,11 @@
 // Launching, ageing and moving deflector walls, and the test that mirrors a particle's streak off them.
-#include "game/Deflectors.h"
+#include "game/effects/Deflectors.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "game/Lanes.h"
-#include "game/Particles.h"
+#include "game/effects/Lanes.h"
+#include "game/effects/Particles.h"
 
 using base::Colour;
 using base::Vec2;

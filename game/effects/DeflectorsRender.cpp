@@ -1,7 +1,7 @@
 // Drawing of the deflector walls as bands fading from each wall back along its recent motion.
 #include <GL/gl.h>
 
-#include "game/Deflectors.h"
+#include "game/effects/Deflectors.h"
 
 void Deflectors::render()
 {
