@@ -129,8 +129,8 @@ TEST(TextLayout, MeasuresOfHugeGlyphsSaturateInsteadOfOverflowing)
 {
     const OneGlyphSheet wide(16383, 3); // the blank is 16,382 by 2 pixels
     const OneGlyphSheet tall(3, 16384); // the blank is 2 by 16,383 pixels
-    ASSERT_EQ(wide.glyphs[' '].width, 16382);
-    ASSERT_EQ(tall.glyphs[' '].height, 16383);
+    ASSERT_EQ(base::glyphOf(wide.glyphs, ' ').width, 16382);
+    ASSERT_EQ(base::glyphOf(tall.glyphs, ' ').height, 16383);
     constexpr int limit = base::TextExtentLimit;
     struct Case {
         const char* sheet;
