@@ -23,12 +23,13 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Sum of the glyph widths of every character; line ends add nothing.
+    // Sum of the glyph widths of every character; line ends add nothing. Measures saturate at
+    // TextExtentLimit (base/TextLayout.h), however large the glyphs and long the text.
     int textWidth(const char* text) const;
     // Sum over the lines of the tallest glyph on each.
     int textHeight(const char* text) const;
     // Draws with the pen's bottom-left corner at (x, y) in the current colour; false, drawing
-    // nothing, for an absent or empty text.
+    // nothing, for an absent or empty text. Glyphs beyond TextExtentLimit are not drawn.
     bool drawText(int x, int y, const char* text) const;
     bool drawTextF(int x, int y, const char* format, ...) const __attribute__((format(printf, 4, 5)));
 

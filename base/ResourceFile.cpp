@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "base/RegularFile.h"
 #include "base/ResourceLocation.h"
 
 namespace base {
@@ -21,9 +22,10 @@ namespace {
 
 std::FILE* openPath(const char* path, int32_t mode)
 {
-    if (!(mode & ResourceFile::Write)) return std::fopen(path, "rb");
+    // Only a regular file is read: a folder would open with a meaningless length.
+    if (!(mode & ResourceFile::Write)) return openRegularFile(path, "rb");
     if (!(mode & ResourceFile::Read)) return std::fopen(path, "wb");
-    std::FILE* file = std::fopen(path, "r+b");
+    std::FILE* file = openRegularFile(path, "r+b");
     return file ? file : std::fopen(path, "w+b");
 }
 

@@ -25,8 +25,8 @@ public:
     ResourceFile& operator=(const ResourceFile& other) = default;
     ~ResourceFile() = default; // the last copy closes the file and frees the buffer
 
-    // (Re)opens name, inside directory when one is set; false when it cannot be opened
-    // or the joined path does not fit PathSize.
+    // (Re)opens name, inside directory when one is set; false when it cannot be opened, when a mode
+    // without Write finds no regular file there, or when the joined path does not fit PathSize.
     bool open();
     // Bytes read or written; 0 unless the mode allows it and the file is open.
     size_t read(void* buffer, size_t count);

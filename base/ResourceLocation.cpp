@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/RegularFile.h"
+
 namespace base {
 
 namespace {
@@ -39,7 +41,8 @@ bool exists(const ResourceLocation& location, const char* name)
     if (location.listed) return listedHolds(location, name);
     char path[ResourcePathSize];
     if (!joinPath(location, name, path)) return false;
-    std::FILE* file = std::fopen(path, "r");
+    // A folder or a device named like the resource is not it; the search goes on to the next location.
+    std::FILE* file = openRegularFile(path, "r");
     if (!file) return false;
     std::fclose(file);
     return true;

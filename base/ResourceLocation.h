@@ -22,8 +22,9 @@ struct ResourceLocation {
     std::vector<ResourceEntry> entries;
 };
 
-// Whether the location holds the name. A directory whose joined path does not fit
-// ResourcePathSize holds nothing.
+// Whether the location holds the name: a listed location by its entries, a directory by a readable
+// regular file of that name (a folder or device of that name does not count). A directory whose
+// joined path does not fit ResourcePathSize holds nothing.
 bool exists(const ResourceLocation& location, const char* name);
 // Writes location path + "/" + name into path; false when the location does not hold the name.
 bool resolvePath(const ResourceLocation& location, const char* name, char (&path)[ResourcePathSize]);

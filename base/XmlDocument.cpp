@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/RegularFile.h"
 #include "base/ResourceLocation.h"
 #include "base/XmlParser.h"
 
@@ -81,7 +82,7 @@ bool XmlDocument::loadString(const char* source)
 bool XmlDocument::loadFile(const char* fileName)
 {
     char path[ResourcePathSize];
-    std::FILE* file = std::fopen(findResource(fileName, path) ? path : fileName, "r");
+    std::FILE* file = openRegularFile(findResource(fileName, path) ? path : fileName, "r");
     if (!file) return false;
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);

@@ -27,7 +27,7 @@ public:
     // "FAIL [code]: rest of the text" and keeps the nodes read so far.
     bool loadString(const char* source);
     // Reads the file found by findResource, or else by that name, up to its first NUL byte; false when
-    // it cannot be opened.
+    // it is not a regular file or cannot be opened.
     bool loadFile(const char* fileName);
 
     // The document's text, split by the reading; null before anything was loaded.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "base/ResourceFile.h"
 #include "base/ResourceLocation.h"
 #include "tests/support/TempDirFixture.h"
@@ -60,6 +62,75 @@ TEST_F(Resources, NameHeldByTwoLocationsResolvesToTheFirstAdded)
     ASSERT_TRUE(findResource("only.txt", path));
     EXPECT_EQ(std::string(path), second + "/only.txt");
     EXPECT_FALSE(findResource("absent.txt", path));
+}
+
+TEST_F(Resources, OnlyARegularFileOrALinkToOneIsFound)
+{
+    // The first location holds something named "font.png"; the second holds the real file.
+    const std::string first = dir("first");
+    const std::string second = dir("second");
+    const std::string elsewhere = dir("elsewhere");
+    file(second + "/font.png", "real");
+    file(elsewhere + "/target.png", "linked");
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& at, const std::string& elsewhere);
+        bool firstHoldsIt;
+    } cases[] = {
+        {"folder", [](const std::string& at, const std::string&) { fs::create_directory(at); }, false},
+        {"folder with files", [](const std::string& at, const std::string&) {
+             fs::create_directory(at);
+             testing_support::TempDirFixture::write(at + "/inner", "x");
+         }, false},
+        {"link to a folder", [](const std::string& at, const std::string& e) { fs::create_directory_symlink(e, at); },
+         false},
+        {"dangling link", [](const std::string& at, const std::string& e) { fs::create_symlink(e + "/none", at); },
+         false},
+        // A pipe would block whoever opened it for reading until a writer came.
+        {"named pipe", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         false},
+        {"link to a file", [](const std::string& at, const std::string& e) { fs::create_symlink(e + "/target.png", at); },
+         true},
+        {"regular file", [](const std::string& at, const std::string&) { testing_support::TempDirFixture::write(at, "first"); }, true},
+    };
+    const ResourceLocation firstLocation = directory(first);
+    addLocation(firstLocation);
+    addLocation(directory(second));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string at = first + "/font.png";
+        fs::remove_all(at);
+        c.make(at, elsewhere);
+
+        EXPECT_EQ(exists(firstLocation, "font.png"), c.firstHoldsIt);
+        char path[ResourcePathSize];
+        ASSERT_TRUE(findResource("font.png", path));
+        EXPECT_EQ(std::string(path), (c.firstHoldsIt ? first : second) + "/font.png");
+        ResourceFile attached("font.png", ResourceFile::WholeFile);
+        ASSERT_TRUE(attachResource(attached));
+        EXPECT_EQ(attached.directory(), c.firstHoldsIt ? first : second);
+        ASSERT_TRUE(attached.open());
+        EXPECT_NE(std::string(attached.data()), "");
+    }
+}
+
+TEST_F(Resources, ReadingOpensRefuseWhatIsNotARegularFile)
+{
+    const std::string folder = dir("folder.bin");
+    const std::string pipe = root.string() + "/pipe.bin";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {folder, pipe}) {
+        for (const int32_t mode : {int32_t{ResourceFile::WholeFile}, int32_t{ResourceFile::Read},
+                                   int32_t{ResourceFile::Read | ResourceFile::WholeFile}}) {
+            SCOPED_TRACE(path + " in mode " + std::to_string(mode));
+            ResourceFile opened(path.c_str(), mode);
+            EXPECT_FALSE(opened.isOpen());
+            EXPECT_EQ(opened.data(), nullptr);
+            EXPECT_EQ(opened.length(), 0);
+        }
+    }
+    ResourceFile update(folder.c_str(), ResourceFile::Read | ResourceFile::Write);
+    EXPECT_FALSE(update.isOpen()); // nor is a folder created over or written
 }
 
 TEST_F(Resources, ListedLocationAnswersFromItsEntriesAlone)

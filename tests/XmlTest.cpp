@@ -340,3 +340,20 @@ TEST_F(XmlFiles, TextEndsAtItsFirstZeroByte)
     EXPECT_FALSE(document.loadFile(path.string().c_str()));
     EXPECT_STREQ(document.name, "a");
 }
+
+TEST_F(XmlFiles, AFolderNamedLikeTheDocumentIsPassedOver)
+{
+    fs::create_directories(root / "mods" / "level.xml");
+    fs::create_directories(root / "data");
+    write(root / "data" / "level.xml", "<level size='3'/>");
+    addLocation(ResourceLocation{(root / "mods").string(), false, {}});
+    addLocation(ResourceLocation{(root / "data").string(), false, {}});
+
+    XmlDocument document;
+    ASSERT_TRUE(document.loadFile("level.xml"));
+    EXPECT_EQ(document.getInt("size", 0), 3);
+
+    // Opened by its own name, a folder is refused and the loaded document stays as it was.
+    EXPECT_FALSE(document.loadFile((root / "mods" / "level.xml").string().c_str()));
+    EXPECT_STREQ(document.name, "level");
+}
