@@ -1,0 +1,27 @@
+// The ENet edge of the game messages: building and sending them, and the host's relay of received ones.
+#pragma once
+
+#include <cstdint>
+
+#include <enet/enet.h>
+
+namespace net {
+
+// Builds type byte, player byte and payload into one packet with the message table's reliability.
+// Returns none when the type is unknown or the payload length does not fit it (nothing is sent then).
+ENetPacket* makeMessage(uint8_t type, uint8_t player, const void* payload, uint32_t length);
+
+// Broadcasts a message to every connected peer of host, on the table's channel. False when
+// makeMessage refused it. A packet that no peer took is destroyed.
+bool send(ENetHost& host, uint8_t type, uint8_t player, const void* payload, uint32_t length);
+
+// Sends a message to one peer, on the table's channel. False when makeMessage refused it or the peer
+// did not take it (not connected); the packet is destroyed then.
+bool sendTo(ENetPeer& peer, uint8_t type, uint8_t player, const void* payload, uint32_t length);
+
+// The host's relay: an exact copy of a received packet, with its reliability, on the channel it
+// arrived on, to every connected peer of host except sender. Returns how many peers took it; one
+// copy is shared by all of them and destroyed when none did.
+uint32_t relay(ENetHost& host, const ENetPacket& received, uint8_t channel, const ENetPeer* sender);
+
+} // namespace net
