@@ -1,0 +1,293 @@
+// Tests of game messages over real ENet on loopback: framing, the host's relay, and packets nobody took.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "game/net/GameLink.h"
+#include "game/net/MessageCheck.h"
+#include "game/net/MessageTable.h"
+#include "game/net/PeerSlot.h"
+#include "tests/support/MessageBytes.h"
+
+namespace {
+
+using namespace testing_support;
+
+// ENet allocates through these, so a test can see every packet that is made and never freed.
+long liveAllocations = 0;
+
+void* countedMalloc(size_t size)
+{
+    void* memory = std::malloc(size);
+    if (memory) ++liveAllocations;
+    return memory;
+}
+
+void countedFree(void* memory)
+{
+    if (memory) --liveAllocations;
+    std::free(memory);
+}
+
+struct Received {
+    uint8_t channel;
+    bool reliable;
+    Bytes bytes;
+};
+
+// One host and a few clients on 127.0.0.1, in this process. The host checks what it receives and
+// relays what passes, as the game's host does; every machine keeps what it received.
+class Loopback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ENetCallbacks callbacks{countedMalloc, countedFree, nullptr};
+        ASSERT_EQ(enet_initialize_with_callbacks(ENET_VERSION, &callbacks), 0);
+    }
+    static void TearDownTestSuite() { enet_deinitialize(); }
+
+    void TearDown() override
+    {
+        for (ENetHost* client : clients) enet_host_destroy(client);
+        if (host) enet_host_destroy(host);
+    }
+
+    void startHost()
+    {
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = 0; // any free port; ENet reads back the one it got
+        host = enet_host_create(&address, net::SlotCount, 2, 0, 0);
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->address.port, 0);
+    }
+
+    // Connects a client and gives it the next slot, from 1 up (the host's own player holds 0).
+    void connectClient()
+    {
+        ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+        ASSERT_NE(client, nullptr);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = host->address.port;
+        ASSERT_NE(enet_host_connect(client, &address, 2, 0), nullptr);
+        clients.push_back(client);
+        received.emplace_back();
+        const size_t wanted = clients.size();
+        ASSERT_TRUE(pumpUntil([&] { return hostPeers.size() == wanted && clients.back()->connectedPeers == 1; }));
+        net::setPeerSlot(*hostPeers.back(), int32_t(wanted));
+    }
+
+    // Services every host without blocking until done() holds; false when the deadline passed first.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            serviceHost(1); // waits at most a millisecond for the host's socket
+            for (size_t i = 0; i < clients.size(); ++i) serviceClient(i);
+        }
+        return true;
+    }
+
+    void serviceHost(enet_uint32 waitMs)
+    {
+        ENetEvent event;
+        while (enet_host_service(host, &event, waitMs) > 0) {
+            waitMs = 0;
+            if (event.type == ENET_EVENT_TYPE_CONNECT) hostPeers.push_back(event.peer);
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            const ENetPacket& packet = *event.packet;
+            hostReceived.push_back({event.channelID, (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0,
+                                    Bytes(packet.data, packet.data + packet.dataLength)});
+            net::CheckContext context;
+            context.isHost = true;
+            context.senderSlot = net::peerSlot(*event.peer);
+            context.slotsInUse = 0xF;
+            if (net::checkMessage(packet.data, packet.dataLength, context) == net::Verdict::Accept) {
+                relayedTo.push_back(net::relay(*host, packet, event.channelID, event.peer));
+            }
+            enet_packet_destroy(event.packet);
+        }
+    }
+
+    void serviceClient(size_t index)
+    {
+        ENetEvent event;
+        while (enet_host_service(clients[index], &event, 0) > 0) {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            const ENetPacket& packet = *event.packet;
+            received[index].push_back({event.channelID, (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0,
+                                       Bytes(packet.data, packet.data + packet.dataLength)});
+            enet_packet_destroy(event.packet);
+        }
+    }
+
+    ENetHost* host = nullptr;
+    std::vector<ENetPeer*> hostPeers; // the host's peer of each client, in connection order
+    std::vector<ENetHost*> clients;
+    std::vector<Received> hostReceived;
+    std::vector<uint32_t> relayedTo; // how many peers took each relay
+    std::vector<std::vector<Received>> received;
+};
+
+TEST_F(Loopback, RelayKeepsChannelAndReliabilityAndSkipsTheSender)
+{
+    startHost();
+    for (int i = 0; i < 3; ++i) connectClient();
+
+    // Client 0 (slot 1) sends a move, a shot and a chat line as the table says, and a chat line on the
+    // move's channel without the reliable flag, which the relay must pass on just as it came.
+    const Bytes move = floats({100.0f, 200.0f, 0.0f, 1.0f});
+    const Particle shot = firedShot(1, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.2f, 0.4f, 0.6f);
+    const Bytes chat = text("hello");
+    ASSERT_TRUE(net::send(*clients[0], net::PlayerMove, 1, move.data(), uint32_t(move.size())));
+    ASSERT_TRUE(net::send(*clients[0], net::Shot, 0, &shot, sizeof shot));
+    ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, chat.data(), uint32_t(chat.size())));
+    const Bytes oddChat = message(net::Chat, 1, text("odd"));
+    ENetPacket* odd = enet_packet_create(oddChat.data(), oddChat.size(), 0);
+    ASSERT_EQ(enet_peer_send(&clients[0]->peers[0], 1, odd), 0);
+
+    ASSERT_TRUE(pumpUntil([&] { return received[1].size() == 4 && received[2].size() == 4; }));
+
+    const Received expected[] = {
+        {1, false, message(net::PlayerMove, 1, move)},
+        {1, true, shotMessage(shot)},
+        {0, true, message(net::Chat, 1, chat)},
+        {1, false, oddChat},
+    };
+    // ENet sends reliable packets ahead of unreliable ones, so only the order within each kind is sure.
+    const auto expectAll = [&](const std::vector<Received>& got, const char* where) {
+        ASSERT_EQ(got.size(), 4u) << where;
+        for (const Received& copy : expected) {
+            bool found = false;
+            for (const Received& one : got) {
+                if (one.bytes != copy.bytes) continue;
+                found = true;
+                EXPECT_EQ(one.channel, copy.channel) << where << ", type " << int(copy.bytes[0]);
+                EXPECT_EQ(one.reliable, copy.reliable) << where << ", type " << int(copy.bytes[0]);
+            }
+            EXPECT_TRUE(found) << where << " missed type " << int(copy.bytes[0]);
+        }
+    };
+    // The host got them on the table's channels and reliability (the odd one as it was sent), and the
+    // other two clients got exact copies.
+    expectAll(hostReceived, "host");
+    expectAll(received[1], "client 1");
+    expectAll(received[2], "client 2");
+    EXPECT_EQ(relayedTo, (std::vector<uint32_t>{2, 2, 2, 2}));
+
+    // Markers behind the relays on each channel and kind: once the sender has them all, any copy the
+    // host had queued for it would have arrived before them.
+    const Bytes marker = text("marker");
+    ASSERT_TRUE(net::send(*host, net::Chat, 0, marker.data(), uint32_t(marker.size())));          // 0, reliable
+    ASSERT_TRUE(net::send(*host, net::PlayerMove, 0, move.data(), uint32_t(move.size())));        // 1, unreliable
+    ASSERT_TRUE(net::send(*host, net::DeflectorLaunch, 0, move.data(), uint32_t(move.size())));   // 1, reliable
+    ASSERT_TRUE(pumpUntil([&] { return received[0].size() >= 3; }));
+    ASSERT_EQ(received[0].size(), 3u);
+    for (const Received& got : received[0]) EXPECT_EQ(got.bytes[1], 0) << "a relayed copy reached its sender";
+}
+
+TEST_F(Loopback, HostSendsToOnePeerAndDropsWhatFailsTheCheck)
+{
+    startHost();
+    connectClient();
+    connectClient();
+    const int32_t side = 2048;
+    ASSERT_TRUE(net::sendTo(*hostPeers[1], net::ArenaSize, 0, &side, sizeof side));
+    // Client 0 (slot 1) speaks for slot 2: the host takes it in but relays nothing.
+    const Bytes move = floats({1.0f, 2.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(net::send(*clients[0], net::PlayerMove, 2, move.data(), uint32_t(move.size())));
+    const Bytes chat = text("k");
+    ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, chat.data(), 1)); // then a message that passes
+    ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == 2 && !received[1].empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return received[1].size() == 2; }));
+    EXPECT_EQ(received[1][0].bytes, message(net::ArenaSize, 0, int32(2048)));
+    EXPECT_EQ(received[1][0].channel, 0);
+    EXPECT_TRUE(received[1][0].reliable);
+    EXPECT_EQ(received[1][1].bytes[0], net::Chat) << "the move for another slot was relayed";
+    EXPECT_EQ(relayedTo, (std::vector<uint32_t>{1}));
+    EXPECT_TRUE(received[0].empty()) << "the arena size went to a peer it was not sent to";
+}
+
+TEST_F(Loopback, ChatLineOfNCharactersTravelsAsNPlus2Bytes)
+{
+    startHost();
+    connectClient();
+    const size_t lengths[] = {1, 5, net::ChatCapacity};
+    for (const size_t n : lengths) {
+        const std::string line(n, 'a' + char(n % 26));
+        ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, line.data(), uint32_t(n)));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == 3; }));
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t n = lengths[i];
+        const Bytes& bytes = hostReceived[i].bytes;
+        ASSERT_EQ(bytes.size(), n + 2);
+        EXPECT_EQ(bytes[0], net::Chat);
+        EXPECT_EQ(bytes[1], 1);
+        EXPECT_EQ(std::string(bytes.begin() + 2, bytes.end()), std::string(n, 'a' + char(n % 26)));
+        EXPECT_EQ(hostReceived[i].channel, 0);
+        EXPECT_TRUE(hostReceived[i].reliable);
+    }
+    // A line longer than the chat line holds, or an empty one, is not made at all.
+    const long before = liveAllocations;
+    const std::string tooLong(net::ChatCapacity + 1, 'x');
+    EXPECT_FALSE(net::send(*clients[0], net::Chat, 1, tooLong.data(), uint32_t(tooLong.size())));
+    EXPECT_FALSE(net::send(*clients[0], net::Chat, 1, tooLong.data(), 0));
+    EXPECT_FALSE(net::send(*clients[0], 10, 1, nullptr, 0));
+    EXPECT_EQ(liveAllocations, before);
+}
+
+TEST_F(Loopback, PacketsNobodyTookAreDestroyed)
+{
+    startHost();
+    connectClient();
+    ENetPeer& sender = *hostPeers[0];
+    ENetPeer* unconnected = nullptr;
+    for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) unconnected = peer;
+    }
+    ASSERT_NE(unconnected, nullptr);
+    const Bytes chat = message(net::Chat, 1, text("hi"));
+    ENetPacket* arrived = enet_packet_create(chat.data(), chat.size(), ENET_PACKET_FLAG_RELIABLE);
+    ENetHost* lonely = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(lonely, nullptr);
+
+    const long before = liveAllocations;
+    const int32_t side = 1024;
+    EXPECT_FALSE(net::sendTo(*unconnected, net::ArenaSize, 0, &side, sizeof side));
+    EXPECT_EQ(liveAllocations, before) << "a packet the peer refused was kept";
+    EXPECT_EQ(net::relay(*host, *arrived, 0, &sender), 0u); // the sender is the only connected peer
+    EXPECT_EQ(liveAllocations, before) << "a relay copy nobody took was kept";
+    EXPECT_TRUE(net::send(*lonely, net::ArenaSize, 0, &side, sizeof side));
+    EXPECT_EQ(liveAllocations, before) << "a broadcast nobody took was kept";
+
+    // The count does see a packet that is kept: one handed to a connected peer stays queued.
+    EXPECT_TRUE(net::sendTo(sender, net::ArenaSize, 0, &side, sizeof side));
+    EXPECT_GT(liveAllocations, before);
+
+    enet_packet_destroy(arrived);
+    enet_host_destroy(lonely);
+}
+
+TEST(PeerSlot, SlotZeroIsDistinctFromNone)
+{
+    ENetPeer peer{};
+    EXPECT_EQ(net::peerSlot(peer), -1) << "a fresh peer";
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {31, 31}, {-1, -1}, {32, -1}, {-7, -1}, {5, 5}};
+    for (const auto& [set, read] : cases) {
+        net::setPeerSlot(peer, set);
+        EXPECT_EQ(net::peerSlot(peer), read) << set;
+    }
+    net::clearPeerSlot(peer);
+    EXPECT_EQ(net::peerSlot(peer), -1) << "after the disconnection";
+}
+
+} // namespace
