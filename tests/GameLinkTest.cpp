@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 #include <enet/enet.h>
 
 #include "game/net/GameLink.h"
+#include "game/net/HostGreeting.h"
 #include "game/net/MessageCheck.h"
 #include "game/net/MessageTable.h"
 #include "game/net/PeerSlot.h"
@@ -68,7 +71,8 @@ protected:
         ASSERT_NE(host->address.port, 0);
     }
 
-    // Connects a client and gives it the next slot, from 1 up (the host's own player holds 0).
+    // Connects a client; the host gives it the next slot, from 1 up (its own player holds 0), unless
+    // the test greets newcomers itself.
     void connectClient()
     {
         ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
@@ -81,7 +85,6 @@ protected:
         received.emplace_back();
         const size_t wanted = clients.size();
         ASSERT_TRUE(pumpUntil([&] { return hostPeers.size() == wanted && clients.back()->connectedPeers == 1; }));
-        net::setPeerSlot(*hostPeers.back(), int32_t(wanted));
     }
 
     // Services every host without blocking until done() holds; false when the deadline passed first.
@@ -101,7 +104,12 @@ protected:
         ENetEvent event;
         while (enet_host_service(host, &event, waitMs) > 0) {
             waitMs = 0;
-            if (event.type == ENET_EVENT_TYPE_CONNECT) hostPeers.push_back(event.peer);
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                hostPeers.push_back(event.peer);
+                if (greet) greet(*event.peer);
+                else net::setPeerSlot(*event.peer, int32_t(hostPeers.size()));
+            }
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) departures.push_back(net::announceDeparture(*host, *event.peer));
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
             const ENetPacket& packet = *event.packet;
             hostReceived.push_back({event.channelID, (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0,
@@ -130,6 +138,8 @@ protected:
     }
 
     ENetHost* host = nullptr;
+    std::function<void(ENetPeer&)> greet; // the host's answer to a newcomer, when the test sets one
+    std::vector<int32_t> departures;      // the slots announceDeparture returned
     std::vector<ENetPeer*> hostPeers; // the host's peer of each client, in connection order
     std::vector<ENetHost*> clients;
     std::vector<Received> hostReceived;
@@ -194,24 +204,50 @@ TEST_F(Loopback, RelayKeepsChannelAndReliabilityAndSkipsTheSender)
     for (const Received& got : received[0]) EXPECT_EQ(got.bytes[1], 0) << "a relayed copy reached its sender";
 }
 
-TEST_F(Loopback, HostSendsToOnePeerAndDropsWhatFailsTheCheck)
+TEST_F(Loopback, HostSendsToOnePeerAndRelaysNothingThatFailsTheCheck)
 {
     startHost();
     connectClient();
     connectClient();
     const int32_t side = 2048;
     ASSERT_TRUE(net::sendTo(*hostPeers[1], net::ArenaSize, 0, &side, sizeof side));
-    // Client 0 (slot 1) speaks for slot 2: the host takes it in but relays nothing.
+
+    // Client 0 holds slot 1. Its hostile messages go raw, on the reliable channel 0 so that they stay in
+    // order, and an honest chat line follows them.
     const Bytes move = floats({1.0f, 2.0f, 0.0f, 1.0f});
-    ASSERT_TRUE(net::send(*clients[0], net::PlayerMove, 2, move.data(), uint32_t(move.size())));
+    const Particle shot = firedShot(1, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.5f, 0.5f, 0.5f);
+    Particle fast = shot;
+    fast.velocity = {0.0f, 900.0f};
+    const Bytes hostile[] = {
+        {},
+        {net::Chat},
+        message(10, 1, move),
+        message(net::PlayerMove, 32, move),
+        message(net::PlayerMove, 1, Bytes(move.begin(), move.end() - 1)),
+        message(net::PlayerMove, 1, floats({std::nanf(""), 2.0f, 0.0f, 1.0f})),
+        message(net::ArenaSize, 0, int32(1024)),
+        message(net::Welcome, 1, playerRecord()),
+        message(net::PlayerLeft, 2),
+        message(net::PlayerMove, 2, move),
+        message(net::PlayerKilled, 1, int32(0)),
+        shotMessage(firedShot(2, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.5f, 0.5f, 0.5f)),
+        shotMessage(fast),
+        shotMessage(shot, 1),
+        message(net::Chat, 0, text("as slot 0")),
+    };
+    for (const Bytes& bytes : hostile) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        ASSERT_EQ(enet_peer_send(&clients[0]->peers[0], 0, packet), 0);
+    }
     const Bytes chat = text("k");
-    ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, chat.data(), 1)); // then a message that passes
-    ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == 2 && !received[1].empty(); }));
-    ASSERT_TRUE(pumpUntil([&] { return received[1].size() == 2; }));
+    ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, chat.data(), 1));
+
+    const size_t sent = std::size(hostile) + 1;
+    ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == sent && received[1].size() == 2; }));
     EXPECT_EQ(received[1][0].bytes, message(net::ArenaSize, 0, int32(2048)));
     EXPECT_EQ(received[1][0].channel, 0);
     EXPECT_TRUE(received[1][0].reliable);
-    EXPECT_EQ(received[1][1].bytes[0], net::Chat) << "the move for another slot was relayed";
+    EXPECT_EQ(received[1][1].bytes, message(net::Chat, 1, chat)) << "a hostile message was relayed";
     EXPECT_EQ(relayedTo, (std::vector<uint32_t>{1}));
     EXPECT_TRUE(received[0].empty()) << "the arena size went to a peer it was not sent to";
 }
@@ -275,6 +311,99 @@ TEST_F(Loopback, PacketsNobodyTookAreDestroyed)
 
     enet_packet_destroy(arrived);
     enet_host_destroy(lonely);
+}
+
+// The host's arena, as far as the greeting sees it: the record of each slot and whether it is in use.
+struct Slots {
+    Bytes records[net::SlotCount];
+    bool inUse[net::SlotCount] = {};
+
+    Slots()
+    {
+        for (uint32_t slot = 0; slot < net::SlotCount; ++slot) records[slot] = playerRecord(("P" + std::to_string(slot)).c_str());
+    }
+    int32_t allocate()
+    {
+        for (uint32_t slot = 0; slot < net::SlotCount; ++slot) {
+            if (!inUse[slot]) {
+                inUse[slot] = true;
+                return int32_t(slot);
+            }
+        }
+        return -1;
+    }
+    net::PlayerRecordOf recordOf()
+    {
+        return [this](uint32_t slot) -> const void* { return inUse[slot] ? records[slot].data() : nullptr; };
+    }
+};
+
+std::vector<Bytes> bytesOf(const std::vector<Received>& got)
+{
+    std::vector<Bytes> all;
+    for (const Received& one : got) {
+        EXPECT_EQ(one.channel, 0);
+        EXPECT_TRUE(one.reliable);
+        all.push_back(one.bytes);
+    }
+    return all;
+}
+
+TEST_F(Loopback, WelcomeGivesSizeSlotAndOtherPlayersInOrder)
+{
+    Slots slots;
+    slots.allocate(); // the host's own player
+    greet = [&](ENetPeer& peer) { net::welcomeClient(peer, 1536, slots.allocate(), slots.recordOf()); };
+    startHost();
+    connectClient();
+    connectClient();
+    ASSERT_TRUE(pumpUntil([&] { return received[0].size() == 3 && received[1].size() == 4; }));
+    const Bytes side = int32(1536);
+    EXPECT_EQ(bytesOf(received[0]), (std::vector<Bytes>{message(0, 0, side), message(1, 1, slots.records[1]),
+                                                         message(3, 0, slots.records[0])}));
+    EXPECT_EQ(bytesOf(received[1]), (std::vector<Bytes>{message(0, 0, side), message(1, 2, slots.records[2]),
+                                                         message(3, 0, slots.records[0]),
+                                                         message(3, 1, slots.records[1])}));
+    EXPECT_EQ(net::peerSlot(*hostPeers[0]), 1);
+    EXPECT_EQ(net::peerSlot(*hostPeers[1]), 2);
+
+    // The first client leaves: the other hears that slot 1 is free, and the host learns which slot to free.
+    enet_peer_disconnect(&clients[0]->peers[0], 0);
+    ASSERT_TRUE(pumpUntil([&] { return received[1].size() == 5; }));
+    EXPECT_EQ(received[1][4].bytes, message(2, 1));
+    EXPECT_EQ(departures, (std::vector<int32_t>{1}));
+    EXPECT_EQ(net::peerSlot(*hostPeers[0]), -1);
+}
+
+TEST_F(Loopback, NewcomerToAFullHouseGetsNoSlotAndIsNotHeard)
+{
+    Slots slots;
+    for (uint32_t slot = 0; slot < net::SlotCount; ++slot) slots.allocate();
+    greet = [&](ENetPeer& peer) { net::welcomeClient(peer, 1024, slots.allocate(), slots.recordOf()); };
+    startHost();
+    connectClient();
+    connectClient();
+    ASSERT_TRUE(pumpUntil([&] { return received[0].size() == 33 && received[1].size() == 33; }));
+    // The arena size and the 32 players, but no welcome.
+    std::vector<Bytes> expected{message(0, 0, int32(1024))};
+    for (uint32_t slot = 0; slot < net::SlotCount; ++slot) expected.push_back(message(3, uint8_t(slot), slots.records[slot]));
+    EXPECT_EQ(bytesOf(received[0]), expected);
+    EXPECT_EQ(net::peerSlot(*hostPeers[0]), -1);
+
+    // Whatever it says, even for a slot that exists, the host neither takes nor relays it.
+    const Bytes chat = text("anyone?");
+    ASSERT_TRUE(net::send(*clients[0], net::Chat, 0, chat.data(), uint32_t(chat.size())));
+    ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == 1; }));
+    EXPECT_TRUE(relayedTo.empty());
+
+    // Its departure is announced to nobody.
+    enet_peer_disconnect(&clients[0]->peers[0], 0);
+    ASSERT_TRUE(pumpUntil([&] { return departures.size() == 1; }));
+    EXPECT_EQ(departures[0], -1);
+    const Bytes marker = text("marker");
+    ASSERT_TRUE(net::send(*host, net::Chat, 0, marker.data(), uint32_t(marker.size())));
+    ASSERT_TRUE(pumpUntil([&] { return received[1].size() == 34; }));
+    EXPECT_EQ(received[1][33].bytes, message(net::Chat, 0, marker)) << "a departure without a slot was announced";
 }
 
 TEST(PeerSlot, SlotZeroIsDistinctFromNone)

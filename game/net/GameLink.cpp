@@ -18,7 +18,7 @@ constexpr enet_uint32 TravelFlags =
 ENetPacket* makeMessage(uint8_t type, uint8_t player, const void* payload, uint32_t length)
 {
     const MessageSpec* spec = messageSpec(type);
-    if (!spec || !payloadLengthValid(*spec, length)) return nullptr;
+    if (!spec || !payloadLengthValid(*spec, length) || (length != 0 && !payload)) return nullptr;
     ENetPacket* packet =
         enet_packet_create(nullptr, HeaderSize + length, spec->reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) return nullptr;

@@ -8,7 +8,8 @@
 namespace net {
 
 // Builds type byte, player byte and payload into one packet with the message table's reliability.
-// Returns none when the type is unknown or the payload length does not fit it (nothing is sent then).
+// Returns none when the type is unknown or the payload length does not fit it, or a payload is missing
+// (nothing is sent then).
 ENetPacket* makeMessage(uint8_t type, uint8_t player, const void* payload, uint32_t length);
 
 // Broadcasts a message to every connected peer of host, on the table's channel. False when
