@@ -83,6 +83,8 @@ protected:
         ASSERT_NE(enet_host_connect(client, &address, 2, 0), nullptr);
         clients.push_back(client);
         received.emplace_back();
+        clientVerdicts.emplace_back();
+        clientApplied.emplace_back();
         const size_t wanted = clients.size();
         ASSERT_TRUE(pumpUntil([&] { return hostPeers.size() == wanted && clients.back()->connectedPeers == 1; }));
     }
@@ -116,12 +118,10 @@ protected:
                                     Bytes(packet.data, packet.data + packet.dataLength)});
             net::CheckContext context;
             context.isHost = true;
-            context.senderSlot = net::peerSlot(*event.peer);
             context.slotsInUse = 0xF;
-            if (net::checkMessage(packet.data, packet.dataLength, context) == net::Verdict::Accept) {
-                relayedTo.push_back(net::relay(*host, packet, event.channelID, event.peer));
-            }
-            enet_packet_destroy(event.packet);
+            verdicts.push_back(net::receive(*host, event, context, [&](const uint8_t* data, size_t length) {
+                applied.emplace_back(data, data + length);
+            }));
         }
     }
 
@@ -133,7 +133,12 @@ protected:
             const ENetPacket& packet = *event.packet;
             received[index].push_back({event.channelID, (packet.flags & ENET_PACKET_FLAG_RELIABLE) != 0,
                                        Bytes(packet.data, packet.data + packet.dataLength)});
-            enet_packet_destroy(event.packet);
+            net::CheckContext context;
+            context.slotsInUse = 0xF;
+            const auto apply = [&](const uint8_t* data, size_t length) {
+                clientApplied[index].emplace_back(data, data + length);
+            };
+            clientVerdicts[index].push_back(net::receive(*clients[index], event, context, apply));
         }
     }
 
@@ -143,8 +148,11 @@ protected:
     std::vector<ENetPeer*> hostPeers; // the host's peer of each client, in connection order
     std::vector<ENetHost*> clients;
     std::vector<Received> hostReceived;
-    std::vector<uint32_t> relayedTo; // how many peers took each relay
-    std::vector<std::vector<Received>> received;
+    std::vector<net::Verdict> verdicts; // the host's verdict on each packet it received
+    std::vector<Bytes> applied;         // what the host applied, in order
+    std::vector<std::vector<Received>> received; // everything each client received
+    std::vector<std::vector<net::Verdict>> clientVerdicts;
+    std::vector<std::vector<Bytes>> clientApplied;
 };
 
 TEST_F(Loopback, RelayKeepsChannelAndReliabilityAndSkipsTheSender)
@@ -191,7 +199,8 @@ TEST_F(Loopback, RelayKeepsChannelAndReliabilityAndSkipsTheSender)
     expectAll(hostReceived, "host");
     expectAll(received[1], "client 1");
     expectAll(received[2], "client 2");
-    EXPECT_EQ(relayedTo, (std::vector<uint32_t>{2, 2, 2, 2}));
+    EXPECT_EQ(verdicts, std::vector<net::Verdict>(4, net::Verdict::Accept));
+    EXPECT_EQ(applied.size(), 4u);
 
     // Markers behind the relays on each channel and kind: once the sender has them all, any copy the
     // host had queued for it would have arrived before them.
@@ -218,27 +227,31 @@ TEST_F(Loopback, HostSendsToOnePeerAndRelaysNothingThatFailsTheCheck)
     const Particle shot = firedShot(1, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.5f, 0.5f, 0.5f);
     Particle fast = shot;
     fast.velocity = {0.0f, 900.0f};
-    const Bytes hostile[] = {
-        {},
-        {net::Chat},
-        message(10, 1, move),
-        message(net::PlayerMove, 32, move),
-        message(net::PlayerMove, 1, Bytes(move.begin(), move.end() - 1)),
-        message(net::PlayerMove, 1, floats({std::nanf(""), 2.0f, 0.0f, 1.0f})),
-        message(net::ArenaSize, 0, int32(1024)),
-        message(net::Welcome, 1, playerRecord()),
-        message(net::PlayerLeft, 2),
-        message(net::PlayerMove, 2, move),
-        message(net::PlayerKilled, 1, int32(0)),
-        shotMessage(firedShot(2, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.5f, 0.5f, 0.5f)),
-        shotMessage(fast),
-        shotMessage(shot, 1),
-        message(net::Chat, 0, text("as slot 0")),
+    using V = net::Verdict;
+    const std::pair<Bytes, V> hostile[] = {
+        {{}, V::TooShort},
+        {{net::Chat}, V::TooShort},
+        {message(10, 1, move), V::UnknownType},
+        {message(net::PlayerMove, 32, move), V::BadSlot},
+        {message(net::PlayerMove, 1, Bytes(move.begin(), move.end() - 1)), V::BadLength},
+        {message(net::PlayerMove, 1, floats({std::nanf(""), 2.0f, 0.0f, 1.0f})), V::NonFinite},
+        {message(net::ArenaSize, 0, int32(1024)), V::HostOnlyType},
+        {message(net::Welcome, 1, playerRecord()), V::HostOnlyType},
+        {message(net::PlayerLeft, 2), V::HostOnlyType},
+        {message(net::PlayerMove, 2, move), V::NotOwnSlot},
+        {message(net::PlayerKilled, 1, int32(0)), V::NotOwnSlot},
+        {shotMessage(firedShot(2, {100.0f, 200.0f}, {0.0f, 1.0f}, 0.5f, 0.5f, 0.5f)), V::NotOwnSlot},
+        {shotMessage(fast), V::ShotTooFast},
+        {shotMessage(shot, 1), V::NoBulletSystem},
+        {message(net::Chat, 0, text("as slot 0")), V::NotOwnSlot},
     };
-    for (const Bytes& bytes : hostile) {
+    std::vector<V> expected;
+    for (const auto& [bytes, verdict] : hostile) {
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         ASSERT_EQ(enet_peer_send(&clients[0]->peers[0], 0, packet), 0);
+        expected.push_back(verdict);
     }
+    expected.push_back(V::Accept);
     const Bytes chat = text("k");
     ASSERT_TRUE(net::send(*clients[0], net::Chat, 1, chat.data(), 1));
 
@@ -248,8 +261,47 @@ TEST_F(Loopback, HostSendsToOnePeerAndRelaysNothingThatFailsTheCheck)
     EXPECT_EQ(received[1][0].channel, 0);
     EXPECT_TRUE(received[1][0].reliable);
     EXPECT_EQ(received[1][1].bytes, message(net::Chat, 1, chat)) << "a hostile message was relayed";
-    EXPECT_EQ(relayedTo, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(verdicts, expected);
+    EXPECT_EQ(applied, (std::vector<Bytes>{message(net::Chat, 1, chat)}));
     EXPECT_TRUE(received[0].empty()) << "the arena size went to a peer it was not sent to";
+}
+
+// A client survives a hostile host: it applies only what passes its own check.
+TEST_F(Loopback, ClientAppliesOnlyWhatPassesItsCheck)
+{
+    startHost();
+    connectClient();
+    using V = net::Verdict;
+    Particle strayOwner = firedShot(9, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f); // slot 9 is not in use
+    Particle longLived = firedShot(2, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f);
+    longLived.life = 60.0f;
+    const std::pair<Bytes, V> fromHost[] = {
+        {message(net::ArenaSize, 0, int32(1 << 20)), V::BadArenaSize},
+        {message(net::ArenaSize, 0, int32(4)), V::BadArenaSize},
+        {message(net::Welcome, 40, playerRecord()), V::BadSlot},
+        {message(net::Welcome, 1, Bytes(40, 0)), V::BadLength},
+        {message(net::PlayerRecord, 2, playerRecord("x", std::nanf(""))), V::NonFinite},
+        {message(net::PlayerHealth, 2, floats({-INFINITY})), V::NonFinite},
+        {message(net::PlayerKilled, 2, int32(77)), V::BadVictim},
+        {shotMessage(strayOwner), V::ShotOwnerNotInUse},
+        {shotMessage(longLived), V::ShotLifeTooLong},
+        {message(net::Chat, 2, text(std::string(200, 'z'))), V::BadLength},
+        {message(9, 2, floats({1.0f, 2.0f, INFINITY, 0.0f})), V::NonFinite},
+        {message(200, 0), V::UnknownType},
+        {message(net::ArenaSize, 0, int32(1024)), V::Accept},
+        {message(net::Welcome, 1, playerRecord()), V::Accept},
+    };
+    std::vector<V> expected;
+    for (const auto& [bytes, verdict] : fromHost) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        ASSERT_EQ(enet_peer_send(hostPeers[0], 0, packet), 0);
+        expected.push_back(verdict);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return clientVerdicts[0].size() == expected.size(); }));
+    EXPECT_EQ(clientVerdicts[0], expected);
+    EXPECT_EQ(clientApplied[0], (std::vector<Bytes>{message(net::ArenaSize, 0, int32(1024)),
+                                                     message(net::Welcome, 1, playerRecord())}));
+    EXPECT_TRUE(hostReceived.empty()) << "a client relayed what it received";
 }
 
 TEST_F(Loopback, ChatLineOfNCharactersTravelsAsNPlus2Bytes)
@@ -320,7 +372,9 @@ struct Slots {
 
     Slots()
     {
-        for (uint32_t slot = 0; slot < net::SlotCount; ++slot) records[slot] = playerRecord(("P" + std::to_string(slot)).c_str());
+        for (uint32_t slot = 0; slot < net::SlotCount; ++slot) {
+            records[slot] = playerRecord(("P" + std::to_string(slot)).c_str());
+        }
     }
     int32_t allocate()
     {
@@ -386,7 +440,9 @@ TEST_F(Loopback, NewcomerToAFullHouseGetsNoSlotAndIsNotHeard)
     ASSERT_TRUE(pumpUntil([&] { return received[0].size() == 33 && received[1].size() == 33; }));
     // The arena size and the 32 players, but no welcome.
     std::vector<Bytes> expected{message(0, 0, int32(1024))};
-    for (uint32_t slot = 0; slot < net::SlotCount; ++slot) expected.push_back(message(3, uint8_t(slot), slots.records[slot]));
+    for (uint32_t slot = 0; slot < net::SlotCount; ++slot) {
+        expected.push_back(message(3, uint8_t(slot), slots.records[slot]));
+    }
     EXPECT_EQ(bytesOf(received[0]), expected);
     EXPECT_EQ(net::peerSlot(*hostPeers[0]), -1);
 
@@ -394,7 +450,8 @@ TEST_F(Loopback, NewcomerToAFullHouseGetsNoSlotAndIsNotHeard)
     const Bytes chat = text("anyone?");
     ASSERT_TRUE(net::send(*clients[0], net::Chat, 0, chat.data(), uint32_t(chat.size())));
     ASSERT_TRUE(pumpUntil([&] { return hostReceived.size() == 1; }));
-    EXPECT_TRUE(relayedTo.empty());
+    EXPECT_EQ(verdicts, (std::vector<net::Verdict>{net::Verdict::NoSenderSlot}));
+    EXPECT_TRUE(applied.empty());
 
     // Its departure is announced to nobody.
     enet_peer_disconnect(&clients[0]->peers[0], 0);

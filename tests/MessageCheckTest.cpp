@@ -4,20 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "base/Random.h"
 #include "game/net/MessageCheck.h"
 #include "game/net/MessageTable.h"
 #include "tests/support/MessageBytes.h"
-
-namespace net {
-void PrintTo(Verdict verdict, std::ostream* out)
-{
-    *out << verdictName(verdict);
-}
-} // namespace net
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/net/MessageTable.h"
+#include "game/net/PeerSlot.h"
 
 namespace net {
 
@@ -59,6 +60,19 @@ uint32_t relay(ENetHost& host, const ENetPacket& received, uint8_t channel, cons
     }
     if (copy->referenceCount == 0) enet_packet_destroy(copy);
     return taken;
+}
+
+Verdict receive(ENetHost& host, const ENetEvent& event, CheckContext context, const ApplyMessage& apply)
+{
+    ENetPacket* packet = event.packet;
+    if (context.isHost) context.senderSlot = peerSlot(*event.peer);
+    const Verdict verdict = checkMessage(packet->data, packet->dataLength, context);
+    if (verdict == Verdict::Accept) {
+        apply(packet->data, packet->dataLength);
+        if (context.isHost) relay(host, *packet, event.channelID, event.peer);
+    }
+    enet_packet_destroy(packet);
+    return verdict;
 }
 
 } // namespace net

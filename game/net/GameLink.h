@@ -1,9 +1,13 @@
 // The ENet edge of the game messages: building and sending them, and the host's relay of received ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <enet/enet.h>
+
+#include "game/net/MessageCheck.h"
 
 namespace net {
 
@@ -24,5 +28,11 @@ bool sendTo(ENetPeer& peer, uint8_t type, uint8_t player, const void* payload, u
 // arrived on, to every connected peer of host except sender. Returns how many peers took it; one
 // copy is shared by all of them and destroyed when none did.
 uint32_t relay(ENetHost& host, const ENetPacket& received, uint8_t channel, const ENetPeer* sender);
+
+// Takes one receive event of host: checks the packet (on the host, against the slot of the peer it came
+// from, which replaces context.senderSlot); when it passes, hands it to apply and then, on the host,
+// relays it. Destroys the packet in every case and returns the check's verdict.
+using ApplyMessage = std::function<void(const uint8_t* data, size_t length)>;
+Verdict receive(ENetHost& host, const ENetEvent& event, CheckContext context, const ApplyMessage& apply);
 
 } // namespace net

@@ -5,11 +5,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/Vec2.h"
 #include "game/effects/Particle.h"
+#include "game/net/MessageCheck.h"
+
+namespace net {
+// Test failures name a verdict rather than print its byte.
+inline void PrintTo(Verdict verdict, std::ostream* out)
+{
+    *out << verdictName(verdict);
+}
+} // namespace net
 
 namespace testing_support {
 
