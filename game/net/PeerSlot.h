@@ -11,7 +11,7 @@ namespace net {
 void setPeerSlot(ENetPeer& peer, int32_t slot);
 // The slot set for the peer, -1 when none was set or it was cleared.
 int32_t peerSlot(const ENetPeer& peer);
-// At the peer's disconnection: ENet keeps a peer's data when it reuses the peer for a newcomer.
+// At the peer's disconnection: ENet reuses the peer for a later newcomer, which must not inherit the slot.
 void clearPeerSlot(ENetPeer& peer);
 
 } // namespace net
