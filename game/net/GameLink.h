@@ -1,4 +1,4 @@
-// The ENet edge of the game messages: building and sending them, and the host's relay of received ones.
+// The ENet edge of the game messages: building and sending them, taking received ones in, and the host's relay.
 #pragma once
 
 #include <cstddef>
