@@ -1,0 +1,50 @@
+// The .x text reader's tokens: blanks, comments, literals, keywords, names, integers and floats.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace model {
+
+// A cursor over one NUL-terminated text. Every token advances the cursor when it matches and leaves it
+// where it was otherwise. A token that meets something the reader must refuse (an integer beyond 32 bits, a
+// float beyond the float range) records a rejection, which fails the whole load.
+class XTokens {
+public:
+    explicit XTokens(const char* text);
+
+    // Tab, space, carriage return and line feed.
+    void skipBlanks();
+    // Blanks, "//" comments up to the line feed and "/*" comments up to and including "*/".
+    void skipBlanksAndComments();
+    // The exact bytes at the cursor.
+    bool literal(const char* bytes);
+    // A literal not followed by a letter, a digit or an underscore.
+    bool keyword(const char* word);
+    // A double-quoted string (closing quote optional at the end of the text) or an identifier, which may be
+    // empty. True when a quoted string or at least one identifier character was read.
+    bool name(std::string& out);
+    // Optional "-" and one or more digits; false, with out unchanged, when absent or beyond 32 bits.
+    bool integer(int32_t& out);
+    // "-" or a digit, digits, a point and one or more digits; false, with out unchanged, when absent or not
+    // a finite float.
+    bool number(float& out);
+
+    bool atEnd() const { return cursor >= end; }
+    size_t bytesLeft() const { return static_cast<size_t>(end - cursor); }
+    // Number of line feeds before the position: the first line is line 0.
+    int lineOf(const char* position) const;
+
+    // Records the first rejection with the place it was found.
+    bool reject(const std::string& what);
+    bool rejected() const { return !rejection.empty(); }
+
+    const char* text;   // start of the whole text
+    const char* cursor; // current position
+    const char* end;    // the terminating NUL
+    std::string rejection;
+    const char* rejectedAt = nullptr;
+};
+
+} // namespace model
