@@ -255,11 +255,12 @@ void XLoader::addRootBone()
     }
 }
 
-bool XLoader::countFits(int32_t count, size_t minBytes, const char* what)
+bool XLoader::countFits(int32_t count, size_t minBytes, const char* what, const char* at)
 {
-    if (count < 0) return reject(std::string(what) + " count " + std::to_string(count) + " is negative");
+    if (!at) at = cursor;
+    if (count < 0) return reject(std::string(what) + " count " + std::to_string(count) + " is negative", at);
     if (static_cast<size_t>(count) > bytesLeft() / minBytes) {
-        return reject(std::string(what) + " count " + std::to_string(count) + " exceeds the file");
+        return reject(std::string(what) + " count " + std::to_string(count) + " exceeds the file", at);
     }
     return true;
 }

@@ -68,16 +68,18 @@ public:
     // Lenient only: reads a top-level material for later reference by name.
     bool readNamedMaterial();
 
-    // Sets the rejection when count records of at least minBytes each cannot fit in the rest of the text.
-    bool countFits(int32_t count, size_t minBytes, const char* what);
+    // Sets the rejection when count records of at least minBytes each cannot fit in the rest of the text;
+    // at is where the count was read, the cursor by default.
+    bool countFits(int32_t count, size_t minBytes, const char* what, const char* at = nullptr);
 
     XModel* model = nullptr;
 
 private:
     // The skip of a template body: to just after the next "}".
     bool skipToClosingBrace();
-    // Splits a complete mesh into one sub-mesh per material and registers them.
-    bool addSubMeshes(XMeshData& mesh, const std::string& name, int32_t boneIndex);
+    // Splits a complete mesh into one sub-mesh per material and registers them; meshAt is where the mesh
+    // began, for the refusal lines.
+    bool addSubMeshes(XMeshData& mesh, const std::string& name, int32_t boneIndex, const char* meshAt);
     // Lenient only: hangs the existing skeleton under a new root bone, renumbering what refers to bones.
     void addRootBone();
 

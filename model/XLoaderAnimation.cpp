@@ -29,6 +29,7 @@ struct SetHolder {
 
 bool XLoader::readAnimationSet()
 {
+    const char* setAt = cursor;
     skipBlanks();
     std::string setName;
     name(setName);
@@ -37,7 +38,7 @@ bool XLoader::readAnimationSet()
     skipBlanksAndComments();
     if (verbose) std::printf("XLoader::readAnimationSet %s\n", setName.c_str());
     // Tracks are numbered by bone; without frames there is no bone to animate.
-    if (!model->skeleton) return reject("animation set " + setName + " in a model without frames");
+    if (!model->skeleton) return reject("animation set " + setName + " in a model without frames", setAt);
 
     SetHolder holder;
     while (keyword("Animation")) {
@@ -82,7 +83,8 @@ bool XLoader::readAnimation(AnimationSet& set)
         if (lenient) {
             const char* typeStart = cursor;
             std::string type;
-            if (name(type) && typeStart[0] != '"' && skipDataObject()) continue;
+            // Keys are read by the next pass.
+            if (name(type) && type != "AnimationKey" && typeStart[0] != '"' && skipDataObject()) continue;
             if (rejected()) return false;
             cursor = typeStart;
         }
@@ -100,14 +102,15 @@ bool XLoader::readAnimationKey(AnimationTrack& track)
     literal(";");
     skipBlanksAndComments();
     int32_t count = 0;
+    const char* countAt = cursor;
     integer(count);
     literal(";");
     skipBlanksAndComments();
-    if (type < 0) return reject("key type " + std::to_string(type) + " out of range");
+    if (type < 0) return reject("key type " + std::to_string(type) + " out of range", countAt);
     if (type > PositionKeys) return false;
     if (verbose) std::printf("XLoader::readAnimationKey %d - %d keyframes\n", type, count);
     const int32_t values = type == RotationKeys ? 4 : 3;
-    if (!countFits(count, IntegerBytes + static_cast<size_t>(values) * FloatBytes, "key")) return false;
+    if (!countFits(count, IntegerBytes + static_cast<size_t>(values) * FloatBytes, "key", countAt)) return false;
 
     std::vector<RotationKey> rotations;
     std::vector<VectorKey> vectors;

@@ -48,6 +48,7 @@ struct XMeshData {
 
 bool XLoader::readMesh(int32_t boneIndex)
 {
+    const char* meshAt = cursor;
     skipBlanks();
     std::string meshName;
     name(meshName);
@@ -129,7 +130,7 @@ bool XLoader::readMesh(int32_t boneIndex)
         }
         if (atEnd() || cursor == passStart) return false;
     }
-    return addSubMeshes(mesh, meshName, boneIndex);
+    return addSubMeshes(mesh, meshName, boneIndex, meshAt);
 }
 
 bool XLoader::readMeshNormals(XMeshData& mesh)
@@ -210,6 +211,11 @@ bool XLoader::readMaterialList(XMeshData& mesh)
         // Indices past the faces are read and dropped.
         if (i < mesh.faceCount()) mesh.faceMaterials[static_cast<size_t>(i)] = material;
     }
+    // Exporters close the index list with ";;" as they do the face list.
+    if (lenient && indexCount > 0) {
+        skipBlanks();
+        literal(";");
+    }
     mesh.materials.clear();
     mesh.materials.reserve(static_cast<size_t>(mesh.materialCount));
     for (int32_t m = 0; m < mesh.materialCount; ++m) {
@@ -282,14 +288,16 @@ bool XLoader::readSkinHeader(XMeshData& mesh)
     skipBlanksAndComments();
     if (verbose) std::printf("XLoader::readSkinHeader\n");
     int32_t values[3] = {0, 0, 0};
+    const char* boneCountAt = cursor;
     for (int32_t& value : values) {
+        boneCountAt = cursor;
         integer(value);
         literal(";");
         skipBlanksAndComments();
     }
     // The largest numbers of weights per vertex and per face are not used.
     const int32_t boneCount = values[2];
-    if (!countFits(boneCount, ObjectBytes, "skin bone")) return false;
+    if (!countFits(boneCount, ObjectBytes, "skin bone", boneCountAt)) return false;
     mesh.skins.reserve(mesh.skins.size() + static_cast<size_t>(boneCount));
     skipBlanksAndComments();
     return literal("}");
@@ -341,7 +349,7 @@ bool XLoader::readSkin(XSkinRead& skin, int32_t vertexCount)
     return literal("}");
 }
 
-bool XLoader::addSubMeshes(XMeshData& mesh, const std::string& name, int32_t boneIndex)
+bool XLoader::addSubMeshes(XMeshData& mesh, const std::string& name, int32_t boneIndex, const char* meshAt)
 {
     const int32_t materialSlots = mesh.hasMaterialList ? mesh.materialCount : 1;
     const int32_t faceCount = mesh.faceCount();
@@ -371,7 +379,7 @@ bool XLoader::addSubMeshes(XMeshData& mesh, const std::string& name, int32_t bon
     size_t weightTotal = 0;
     for (const XSkinRead& skin : mesh.skins) weightTotal += skin.vertexIndices.size();
     if (weightTotal > 0 && subMeshes > MaxSkinSplitWork / weightTotal) {
-        return reject("skin weights too many for " + std::to_string(subMeshes) + " sub-meshes");
+        return reject("skin weights too many for " + std::to_string(subMeshes) + " sub-meshes", meshAt);
     }
 
     std::vector<int32_t> renumbered(static_cast<size_t>(mesh.vertexCount), -1);
@@ -392,7 +400,7 @@ bool XLoader::addSubMeshes(XMeshData& mesh, const std::string& name, int32_t bon
                 if (number >= 0) continue;
                 if (used.size() == MaxSubMeshVertices) {
                     for (const int32_t v : used) renumbered[static_cast<size_t>(v)] = -1;
-                    return reject("sub-mesh " + std::to_string(m) + " needs over 65536 vertices");
+                    return reject("sub-mesh " + std::to_string(m) + " needs over 65536 vertices", meshAt);
                 }
                 number = static_cast<int32_t>(used.size());
                 used.push_back(corner[i]);

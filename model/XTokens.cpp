@@ -139,9 +139,14 @@ int XTokens::lineOf(const char* position) const
 
 bool XTokens::reject(const std::string& what)
 {
+    return reject(what, cursor);
+}
+
+bool XTokens::reject(const std::string& what, const char* at)
+{
     if (rejection.empty()) {
         rejection = what;
-        rejectedAt = cursor;
+        rejectedAt = at;
     }
     return false;
 }

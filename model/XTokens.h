@@ -36,8 +36,9 @@ public:
     // Number of line feeds before the position: the first line is line 0.
     int lineOf(const char* position) const;
 
-    // Records the first rejection with the place it was found.
+    // Records the first rejection with the place it was found: the cursor, or the given position.
     bool reject(const std::string& what);
+    bool reject(const std::string& what, const char* at);
     bool rejected() const { return !rejection.empty(); }
 
     const char* text;   // start of the whole text
