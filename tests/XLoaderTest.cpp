@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -407,4 +409,22 @@ TEST_F(XLoadFile, FindsTheFileThroughResourceLocations)
     std::filesystem::create_directory(root / "folder.x");
     EXPECT_FALSE(XModel::LoadFile((root / "folder.x").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(XReader, FuzzSeedsLoadOrFailAsTheirNamesSay)
+{
+    size_t seeds = 0;
+    for (const auto& file : std::filesystem::directory_iterator(ARVEX_X_CORPUS_DIR)) {
+        const std::string name = file.path().filename().string();
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool broken = name.rfind("broken_", 0) == 0 || name.rfind("binary_", 0) == 0;
+        const bool lenientOnly = name.find("lenient") != std::string::npos;
+        XLoader::lenient = false;
+        EXPECT_EQ(load(text).model != nullptr, !broken && !lenientOnly) << name;
+        XLoader::lenient = true;
+        EXPECT_EQ(load(text).model != nullptr, !broken) << name;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 10u);
 }
