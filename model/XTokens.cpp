@@ -44,7 +44,8 @@ void XTokens::skipBlanksAndComments()
             cursor = std::find(cursor, end, '\n');
         }
         if (end - cursor >= 2 && cursor[0] == '/' && cursor[1] == '*') {
-            const char* close = std::search(cursor + 2, end, "*/", "*/" + 2);
+            static constexpr char closing[] = "*/";
+            const char* close = std::search(cursor + 2, end, closing, closing + 2);
             cursor = close == end ? end : close + 2;
         }
         skipBlanks();
