@@ -258,7 +258,11 @@ bool XLoader::readMaterial(XMaterialRecord& material)
         for (int i = 0; i < sizes[group]; ++i) {
             if (!number(fields[group][i])) return reject("material " + material.name + " misses a value");
             const bool last = i + 1 == sizes[group];
-            literal(last && sizes[group] != 1 ? ";;" : ";");
+            if (last && sizes[group] != 1) {
+                literal(";;");
+            } else {
+                literal(";");
+            }
             if (!last) skipBlanks();
         }
         skipBlanksAndComments();

@@ -12,29 +12,29 @@ namespace model {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+// Powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool isDigit(char c)
+// The float nearest to digits / 10^fractionDigits when that can be had from one exact double division:
+// the double is then the nearest double to the decimal, and rounding it to a float gives the nearest float
+// unless it lies exactly halfway between two floats. False when the quick way cannot tell.
+bool quickFloat(uint64_t digits, int fractionDigits, float& out)
 {
-    return c >= '0' && c <= '9';
-}
-
-bool isWordChar(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (digits > (uint64_t{1} << 53) || fractionDigits > 22) return false;
+    const double value = static_cast<double>(digits) / ExactPowersOfTen[fractionDigits];
+    if (value != 0.0 && value < 1e-30) return false; // keeps clear of float subnormals
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    constexpr uint64_t droppedBits = (uint64_t{1} << 29) - 1; // double fraction bits a float has no room for
+    if ((bits & droppedBits) == (uint64_t{1} << 28)) return false;
+    out = static_cast<float>(value);
+    return true;
 }
 
 } // namespace
 
 XTokens::XTokens(const char* text_) : text(text_), cursor(text_), end(text_ + std::strlen(text_)) {}
-
-void XTokens::skipBlanks()
-{
-    while (cursor < end && isBlank(*cursor)) ++cursor;
-}
 
 void XTokens::skipBlanksAndComments()
 {
@@ -51,23 +51,6 @@ void XTokens::skipBlanksAndComments()
         skipBlanks();
         if (cursor == before) return;
     }
-}
-
-bool XTokens::literal(const char* bytes)
-{
-    const size_t length = std::strlen(bytes);
-    if (bytesLeft() < length || std::memcmp(cursor, bytes, length) != 0) return false;
-    cursor += length;
-    return true;
-}
-
-bool XTokens::keyword(const char* word)
-{
-    const size_t length = std::strlen(word);
-    if (bytesLeft() < length || std::memcmp(cursor, word, length) != 0) return false;
-    if (cursor + length < end && isWordChar(cursor[length])) return false;
-    cursor += length;
-    return true;
 }
 
 bool XTokens::name(std::string& out)
@@ -110,12 +93,39 @@ bool XTokens::integer(int32_t& out)
 bool XTokens::number(float& out)
 {
     const char* p = cursor;
-    if (p < end && *p == '-') ++p;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
     else if (p == end || !isDigit(*p)) return false;
-    while (p < end && isDigit(*p)) ++p;
+    // Up to 19 significant digits are gathered on the way for the quick conversion.
+    uint64_t digits = 0;
+    int significant = 0;
+    for (; p < end && isDigit(*p); ++p) {
+        if (digits == 0 && *p == '0') continue;
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        ++significant;
+    }
     if (p == end || *p != '.') return false;
     ++p;
     if (p == end || !isDigit(*p)) return false;
+    int fractionDigits = 0;
+    for (; p < end && isDigit(*p); ++p) {
+        if (digits == 0 && *p == '0') {
+            ++fractionDigits;
+            continue;
+        }
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        ++significant;
+        ++fractionDigits;
+        if (significant > 19) break;
+    }
+    if (significant <= 19 && (p == end || !isDigit(*p))) {
+        float quick;
+        if (quickFloat(digits, fractionDigits, quick)) {
+            cursor = p;
+            out = negative ? -quick : quick;
+            return true;
+        }
+    }
     while (p < end && isDigit(*p)) ++p;
 
     float value = 0.0f;

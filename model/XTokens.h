@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace model {
@@ -15,13 +16,31 @@ public:
     explicit XTokens(const char* text);
 
     // Tab, space, carriage return and line feed.
-    void skipBlanks();
+    void skipBlanks()
+    {
+        while (cursor < end && isBlank(*cursor)) ++cursor;
+    }
     // Blanks, "//" comments up to the line feed and "/*" comments up to and including "*/".
     void skipBlanksAndComments();
     // The exact bytes at the cursor.
-    bool literal(const char* bytes);
+    template <size_t N>
+    bool literal(const char (&bytes)[N])
+    {
+        constexpr size_t length = N - 1;
+        if (bytesLeft() < length || std::memcmp(cursor, bytes, length) != 0) return false;
+        cursor += length;
+        return true;
+    }
     // A literal not followed by a letter, a digit or an underscore.
-    bool keyword(const char* word);
+    template <size_t N>
+    bool keyword(const char (&word)[N])
+    {
+        constexpr size_t length = N - 1;
+        if (bytesLeft() < length || std::memcmp(cursor, word, length) != 0) return false;
+        if (cursor + length < end && isWordChar(cursor[length])) return false;
+        cursor += length;
+        return true;
+    }
     // A double-quoted string (closing quote optional at the end of the text) or an identifier, which may be
     // empty. True when a quoted string or at least one identifier character was read.
     bool name(std::string& out);
@@ -40,6 +59,10 @@ public:
     bool reject(const std::string& what);
     bool reject(const std::string& what, const char* at);
     bool rejected() const { return !rejection.empty(); }
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
     const char* text;   // start of the whole text
     const char* cursor; // current position

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/XTokens.h"
 
@@ -142,4 +144,35 @@ TEST(XTokens, NamesKeywordsAndComments)
     XTokens lines("a\nb\n\nc");
     EXPECT_EQ(lines.lineOf(lines.text), 0);
     EXPECT_EQ(lines.lineOf(lines.end), 3);
+}
+
+TEST(XTokens, FloatsMatchTheRuntimeConversionBitForBit)
+{
+    // Random decimals of every length the quick conversion handles and beyond, plus halfway cases.
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<std::string> texts = {"0.5", "16777217.0", "16777219.0", "33554435.0", "0.000000059604644775390625",
+        "340282346638528859811704183484516925440.0", "1.00000005960464477539062500000000001"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = next() % 2 ? "-" : "";
+        const uint32_t whole = next() % 12, fraction = 1 + next() % 24;
+        for (uint32_t d = 0; d < whole; ++d) text += static_cast<char>('0' + next() % 10);
+        if (text.empty() || text == "-") text += '0';
+        text += '.';
+        for (uint32_t d = 0; d < fraction; ++d) text += static_cast<char>('0' + next() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        XTokens tokens(text.c_str());
+        float value = 0;
+        ASSERT_TRUE(tokens.number(value)) << text;
+        const float expected = std::strtof(text.c_str(), nullptr);
+        uint32_t got, want;
+        std::memcpy(&got, &value, 4);
+        std::memcpy(&want, &expected, 4);
+        ASSERT_EQ(got, want) << text;
+    }
 }
