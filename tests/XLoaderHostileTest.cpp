@@ -154,3 +154,23 @@ TEST_F(XHostile, ExtraRecordsAreReadAndDropped)
     EXPECT_EQ(loaded.model->mesh(0)->skins->count(), 2);
     EXPECT_EQ(loaded.model->mesh(0)->vertices->data[5], 1.0f);
 }
+
+TEST_F(XHostile, SkinSplitWorkIsBounded)
+{
+    // Every face has its own material, so each sub-mesh would scan all 65 536 weights: 4097 sub-meshes make
+    // just over 2^28 steps, which is refused before any is taken.
+    constexpr int Faces = 4097;
+    std::string rest = std::to_string(Faces) + ";\n";
+    for (int f = 0; f < Faces; ++f) rest += std::string("3;0,1,2;") + (f + 1 < Faces ? "," : ";");
+    rest += "\nMeshMaterialList { " + std::to_string(Faces) + "; " + std::to_string(Faces) + ";\n";
+    for (int f = 0; f < Faces; ++f) rest += std::to_string(f) + (f + 1 < Faces ? "," : ";");
+    rest += "\n";
+    for (int f = 0; f < Faces; ++f) rest += Material;
+    rest += "}\nSkinWeights { \"B\"; 65536;\n";
+    for (int w = 0; w < 65536; ++w) rest += w + 1 < 65536 ? "0," : "0;";
+    for (int w = 0; w < 65536; ++w) rest += w + 1 < 65536 ? "1.0," : "1.0;";
+    rest += Offset + " }\n}\n";
+    const auto loaded = load(Header + Triangle + rest);
+    EXPECT_FALSE(loaded.model);
+    EXPECT_EQ(loaded.output, "XLoader: skin weights too many for 4097 sub-meshes on line 1\n");
+}
