@@ -1,10 +1,10 @@
 // Reader of the text .x model format into an XModel: header, templates, frames, meshes and animation sets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "base/Mat4.h"
 #include "model/TextureLookup.h"
@@ -27,7 +27,7 @@ struct XMaterialRecord {
     std::string textureFile; // empty: none
 };
 
-// What one Mesh object holds while it is read, before it is split per material.
+// What one Mesh object and one of its skin weight sets hold while they are read, before the split.
 struct XMeshData;
 struct XSkinRead;
 
