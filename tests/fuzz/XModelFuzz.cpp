@@ -57,6 +57,7 @@ void check(const model::XModel& model)
 void loadAndCheck(const std::string& text, bool lenient)
 {
     model::XLoader::lenient = lenient;
+    model::XLoader::verbose = lenient; // the log lines' formatting is read too, once
     model::XLoader loader(text.c_str());
     std::unique_ptr<model::XModel> loaded = model::XModel::Load(loader);
     if (!loaded) return;
