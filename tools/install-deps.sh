@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libenet-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  libassimp-dev
   libfreetype-dev fonts-freefont-ttf
   xvfb xauth xdotool imagemagick iproute2 util-linux
 )
