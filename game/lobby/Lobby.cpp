@@ -257,6 +257,8 @@ void Lobby::listDiscoveredGames()
         std::snprintf(line, sizeof line, "%-18s[%d/%d]", info.name, info.players, info.maxPlayers);
         gamesList_->addItem(line, false);
     }
+    // No line is chosen, so that a click on any line, the first included, reports it.
+    gamesList_->selected = static_cast<uint32_t>(gamesList_->itemCount());
 }
 
 int Lobby::update(float dt)
