@@ -356,6 +356,22 @@ TEST_F(LobbyFixture, EscapeLeavesUnlessAGameWasHostedInThatFrame)
     EXPECT_EQ(lobby->gameInfo().players, 1);
 }
 
+TEST_F(LobbyFixture, HostingOnATakenPortShowsTheFailureAndAdvertisesNothing)
+{
+    ENetHost* other = serverAt(ENET_HOST_ANY, 0);
+    ASSERT_NE(other, nullptr);
+    portInput().setText(std::to_string(boundPort(other)).c_str());
+    GUI::Control::focused = frameAt(1).childAt(1);
+    EXPECT_EQ(captured([&] { press(SDLK_RETURN); }), "Failed to create host\n");
+    EXPECT_EQ(result, Lobby::Stay);
+    EXPECT_TRUE(lobby->connectionDialog().childAt(3)->isVisible()) << "Failed to create server";
+    EXPECT_EQ(lobby->discovery()->payloadLength(), 0u);
+    port->sent.clear();
+    port->arrive({ipv4(127, 0, 0, 5), 1235}, ProbeBytes);
+    frame();
+    EXPECT_TRUE(port->sent.empty()) << "no answer for a game that does not exist";
+}
+
 TEST_F(LobbyFixture, AConnectionNobodyAnswersTimesOutAfterFourSecondsOfFrames)
 {
     portInput().setText("9"); // nothing listens on the discard port here

@@ -151,7 +151,10 @@ bool Lobby::hostGame(uint16_t port)
         gameInfo_.players = 1;
         discovery_->setPayload(gameInfo_.bytes(), gameInfo_.wireLength());
     }
-    return network_.listen(port, gameInfo_.maxPlayers);
+    if (network_.listen(port, gameInfo_.maxPlayers)) return true;
+    // A game that could not be created is not offered to other machines.
+    if (discovery_) discovery_->setPayload(nullptr, 0);
+    return false;
 }
 
 bool Lobby::joinGame(const net::Endpoint& address)
