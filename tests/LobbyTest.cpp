@@ -404,6 +404,31 @@ TEST_F(LobbyFixture, CancelHidesTheDialogAndStopsTheAttempt)
     EXPECT_EQ(lobby->connectTimer(), 0.0f);
 }
 
+TEST_F(LobbyFixture, TheDialogCanBeDraggedAndTheFramesBehindItStayUsable)
+{
+    addressInput().setText("no-such-machine.invalid");
+    clickAt(625, 546);
+    GUI::Frame& dialog = lobby->connectionDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    const GUI::Point start = dialog.position;
+    const GUI::Point cancel = dialog.childAt(4)->position;
+
+    // Pressed on the dialog's background, dragged 50 right and 30 down, released.
+    platform.movePointer(500, 450);
+    platform.buttonDown(1);
+    frame();
+    platform.movePointer(550, 480);
+    frame();
+    platform.buttonUp(1);
+    frame();
+    EXPECT_EQ(dialog.position.x, start.x + 50);
+    EXPECT_EQ(dialog.position.y, start.y - 30);
+    EXPECT_EQ(dialog.childAt(4)->position.x, cancel.x + 50) << "its controls follow";
+
+    EXPECT_EQ(captured([&] { clickAt(525, 310); }), "Scanning for games\n") << "Refresh still answers";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(LobbyFixture, PortTextsAreDecimalNumbersTakenModulo65536)
 {
     const struct {

@@ -25,7 +25,6 @@ enum ControlId : uint32_t {
 };
 
 constexpr int EscapeKey = 27;
-constexpr uint16_t DefaultPort = 1234;
 const char* const arenaItems[] = {"500", "1000", "2000", "4000"}; // 500 << i
 const char* const particleItems[] = {"Low", "Medium", "High"};
 const char* const dialogMessages[] = {"Connecting to server...", "Connection timeout", "Connection Failed",
