@@ -119,12 +119,4 @@ int DiscoveryService::service(uint32_t budgetMs)
     return count;
 }
 
-std::unique_ptr<DiscoveryService> createDiscoveryService(const Endpoint* address, const DiscoveryProtocol& protocol)
-{
-    auto port = openEnetDatagramPort(address);
-    if (!port) return nullptr;
-    return std::make_unique<DiscoveryService>(std::move(port), address ? address->port : 0, protocol,
-                                              listLocalInterfaces(DiscoveryService::InterfaceCapacity));
-}
-
 } // namespace net

@@ -84,8 +84,8 @@ private:
     uint8_t receiveBuffer_[DatagramCapacity] = {};
 };
 
-// The service on ENet's socket layer bound to the endpoint (any address when host is 0), probing the
-// machine's own interfaces; null when the socket cannot be created or bound.
+// The service on ENet's socket layer bound to the endpoint (any address when host is 0), probing the machine's
+// own interfaces; null when the socket cannot be created or bound. It lives in the socket's edge file.
 std::unique_ptr<DiscoveryService> createDiscoveryService(const Endpoint* address, const DiscoveryProtocol& protocol);
 
 } // namespace net

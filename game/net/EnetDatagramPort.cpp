@@ -1,9 +1,11 @@
-// The discovery socket on ENet's socket layer and clock.
+// The discovery socket on ENet's socket layer and clock, and the service that the program builds on it.
 #include <enet/enet.h>
 
 #include <cerrno>
 
 #include "game/net/DatagramPort.h"
+#include "game/net/DiscoveryService.h"
+#include "game/net/LocalInterfaces.h"
 
 namespace net {
 
@@ -86,6 +88,14 @@ std::unique_ptr<DatagramPort> openEnetDatagramPort(const Endpoint* bindTo)
     enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
     enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
     return std::make_unique<EnetDatagramPort>(socket);
+}
+
+std::unique_ptr<DiscoveryService> createDiscoveryService(const Endpoint* address, const DiscoveryProtocol& protocol)
+{
+    auto port = openEnetDatagramPort(address);
+    if (!port) return nullptr;
+    return std::make_unique<DiscoveryService>(std::move(port), address ? address->port : 0, protocol,
+                                              listLocalInterfaces(DiscoveryService::InterfaceCapacity));
 }
 
 } // namespace net
