@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -203,9 +207,9 @@ TEST_F(MachinesFixture, ALobbyFindsTheGameHostedOnAnotherMachineAndJoinsIt)
     alpha = std::make_unique<Lobby>(font.get()); // its probe goes out to alpha's subnet now
     ASSERT_NE(alpha->discovery(), nullptr);
     ASSERT_EQ(alpha->discovery()->interfaces().size(), 1u) << "alpha's eth0, found through the interface list";
-    int result = 0;
+    bool joined = false; // the connection may come in any frame, the click's own included
     state.onUpdate = [&](float dt) {
-        result = alpha->update(dt);
+        joined = joined || alpha->update(dt) == Lobby::Joined;
         beta->pollDiscovery(); // the hosting machine answers during its match
     };
     auto frame = [&] {
@@ -233,7 +237,7 @@ TEST_F(MachinesFixture, ALobbyFindsTheGameHostedOnAnotherMachineAndJoinsIt)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Connecting to " + betaIp + ":1234\n");
     ASSERT_TRUE(pumpUntil({{beta->host(), &atBeta}}, [&] {
         frame();
-        return result == Lobby::Joined;
+        return joined;
     }));
     EventCounts atAlpha;
     ASSERT_TRUE(pumpUntil({{beta->host(), &atBeta}, {alpha->host(), &atAlpha}}, [&] { return atBeta.connects == 1; }));
@@ -245,4 +249,86 @@ TEST_F(MachinesFixture, ALobbyFindsTheGameHostedOnAnotherMachineAndJoinsIt)
     alpha.reset();
     beta.reset();
     GUI::Control::focused = nullptr;
+}
+
+namespace {
+
+// In a forked child: becomes machine alpha with its own hosts file, as `ip netns exec` would make it, types the
+// name "beta" into the lobby's address field and connects. Exit status 0: joined the game at beta's address.
+int joinBetaByName(const std::string& betaIp)
+{
+    InMachine in("alpha");
+    const std::string hosts = "/etc/netns/" + machineVariable("ARVEX_NETNS_", "alpha") + "/hosts";
+    if (!in.ok() || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+        return 2;
+    testing_support::ScriptedPlatform platform;
+    base::Game game{1024, 768, 32, false, platform};
+    testing_support::ScriptedState state{"alpha", nullptr, 0.0f, 0.0f, base::GameState::Persistent};
+    game.setState(&state);
+    auto font = testing_support::makeSheetFont("machines_child");
+    Lobby lobby(font.get());
+    auto& games = static_cast<GUI::Frame&>(*lobby.root().childAt(1));
+    static_cast<GUI::Input&>(*games.childAt(3)).setText("beta");
+    bool joined = false; // the connection may come in any frame, the click's own included
+    state.onUpdate = [&](float dt) { joined = joined || lobby.update(dt) == Lobby::Joined; };
+    // The frame clock follows real time, as the game's does, so ENet's own retries fit in the 4-second attempt.
+    auto last = std::chrono::steady_clock::now();
+    auto frame = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        if (ms > 0) last = now;
+        platform.advance(static_cast<uint32_t>(ms));
+        game.frame();
+    };
+    platform.movePointer(625, 546); // Connect, at (620, 540) from the top-left
+    frame();
+    platform.click(1);
+    frame();
+    if (!lobby.host()) return 3;
+    if (!within5s([&] {
+            frame();
+            return joined || lobby.connectTimer() <= 0.0f;
+        }) ||
+        !joined)
+        return 4;
+    enet_host_flush(lobby.host()); // the acknowledgement that lets the server count the connection
+    char text[32];
+    enet_address_get_host_ip(&lobby.host()->peers[0].address, text, sizeof text);
+    return text == betaIp ? 0 : 5;
+}
+
+} // namespace
+
+TEST_F(MachinesFixture, ATypedMachineNameIsResolvedThroughThatMachinesHostsFileAndJoined)
+{
+    ENetHost* server = nullptr;
+    {
+        InMachine in("beta");
+        ASSERT_TRUE(in.ok());
+        const ENetAddress address{ENET_HOST_ANY, 1234};
+        server = enet_host_create(&address, 32, 2, 0, 0);
+    }
+    ASSERT_NE(server, nullptr);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int code = joinBetaByName(betaIp);
+        std::fflush(nullptr);
+        _exit(code);
+    }
+
+    EventCounts atBeta;
+    int status = -1;
+    const bool ended = pumpUntil({{server, &atBeta}}, [&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no machine set-up, 3: no attempt, 4: not joined, 5: joined elsewhere";
+    EXPECT_TRUE(pumpUntil({{server, &atBeta}}, [&] { return atBeta.connects == 1; }));
+    enet_host_destroy(server);
 }

@@ -55,6 +55,7 @@ struct LobbyFixture : ::testing::Test {
     ScriptedDatagramPort* port = nullptr; // owned by the lobby's discovery service
     std::unique_ptr<Lobby> lobby;
     int result = 0;
+    bool joined = false; // in any frame so far
     std::vector<ENetHost*> servers;
 
     void SetUp() override
@@ -70,7 +71,10 @@ struct LobbyFixture : ::testing::Test {
                             net::DiscoveryProtocol{net::LobbyDiscoveryId1, net::LobbyDiscoveryId2, GameInfo::FixedSize},
                             std::vector<net::LocalInterface>{}));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scanning for games\n");
-        state.onUpdate = [this](float dt) { result = lobby->update(dt); };
+        state.onUpdate = [this](float dt) {
+            result = lobby->update(dt);
+            joined = joined || result == Lobby::Joined;
+        };
     }
     void TearDown() override
     {
@@ -302,7 +306,7 @@ TEST_F(LobbyFixture, GamesAnsweringInTwoFramesAreListedInArrivalOrderAndTheChose
     EventCounts atFirst, atSecond, atClient;
     ASSERT_TRUE(pumpUntil({{first, &atFirst}, {second, &atSecond}}, [&] {
         frame();
-        return result == Lobby::Joined;
+        return joined;
     }));
     EXPECT_FALSE(lobby->connectionDialog().isVisible());
     EXPECT_EQ(lobby->connectTimer(), 0.0f);
