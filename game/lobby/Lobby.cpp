@@ -37,9 +37,9 @@ long decimalValue(const char* text)
     return text ? std::strtol(text, nullptr, 10) : 0;
 }
 
-GUI::Style copyWith(const GUI::Style& base, base::Colour border, base::Colour focused, base::Colour hovered)
+GUI::Style copyWith(const GUI::Style& from, base::Colour border, base::Colour focused, base::Colour hovered)
 {
-    GUI::Style style = base;
+    GUI::Style style = from;
     style.colours[GUI::Style::Border] = border;
     style.colours[GUI::Style::FocusedText] = focused;
     style.colours[GUI::Style::HoveredText] = hovered;
