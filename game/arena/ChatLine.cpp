@@ -19,6 +19,12 @@ ChatLine::ChatLine() : style(GUI::Control::defaultStyle), input(Width, "", &styl
     input.moveTo(X, Y);
 }
 
+void ChatLine::setFont(const base::Font* font)
+{
+    style.font = font;
+    if (font) input.size.height = font->textHeight("X");
+}
+
 void ChatLine::update(Arena& arena, float dt)
 {
     if (!isOpen()) {

@@ -16,7 +16,8 @@ public:
     // Visible but without the focus, so the first update closes it.
     ChatLine();
 
-    void setFont(const base::Font* font) { style.font = font; }
+    // The line takes the font's height, as it would have had with the font from the start.
+    void setFont(const base::Font* font);
     // This frame's chat handling: editing, closing, sending, or opening on Enter.
     void update(Arena& arena, float dt);
     void draw() { input.draw(); }
