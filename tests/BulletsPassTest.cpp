@@ -1,6 +1,7 @@
 // The four-at-a-time hit test, checked against the plain one-shot-one-player pass under random traffic.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "base/Random.h"
@@ -68,6 +69,9 @@ void crowd(Arena& arena, uint32_t seed)
         r.flags = (static_cast<uint32_t>(base::rand()) % 34) << Particle::OwnerShift;
         if (base::randUnit() < 0.3f) r.flags |= Particle::Rebounded;
         if (base::randUnit() < 0.1f) r.flags |= Particle::Spent;
+        const float odd = base::randUnit(); // streaks no box can hold
+        if (odd < 0.01f) r.velocity.x = INFINITY;
+        if (odd > 0.99f) r.streak = NAN;
     }
 }
 

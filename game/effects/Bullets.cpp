@@ -29,7 +29,8 @@ uint32_t ownerOf(const Particle& record)
 } // namespace
 
 Bullets::Bullets(Arena& arena_, uint32_t index_, uint32_t capacity_)
-    : Particles(capacity_), arena(arena_), index(index_), shots(new ShotLanes[(capacity + 3) / 4]),
+    : Particles(capacity_), arena(arena_), index(index_), boxes(new ShotBounds[(capacity + 3) / 4]),
+      shots(new ShotLanes[(capacity + 3) / 4]),
       shotIndices(new uint32_t[capacity])
 {
     maxStreak = BulletStreak;
@@ -66,6 +67,15 @@ uint32_t Bullets::gatherShots()
         const uint32_t lane = count % 4;
         // The streak, from head to tail, exactly as the plain test computes it.
         const Vec2 streak = record.velocity * -record.streak;
+        // The nearest point head + streak * t, t in [0, 1], rounds into the box of head and head + streak.
+        const Vec2 end = record.position + streak;
+        ShotBounds& box = boxes[count / 4];
+        // A streak that is not a number gets a box that is not one, which every test below rejects, as the
+        // exact test rejects the streak.
+        box.left[lane] = record.position.x < end.x ? record.position.x : end.x;
+        box.right[lane] = record.position.x < end.x ? end.x : record.position.x;
+        box.bottom[lane] = record.position.y < end.y ? record.position.y : end.y;
+        box.top[lane] = record.position.y < end.y ? end.y : record.position.y;
         group.x[lane] = record.position.x;
         group.y[lane] = record.position.y;
         group.sx[lane] = streak.x;
@@ -78,6 +88,8 @@ uint32_t Bullets::gatherShots()
     }
     // The last group's unused lanes never hit.
     for (uint32_t lane = count % 4; lane != 0 && lane < 4; ++lane) {
+        ShotBounds& box = boxes[count / 4];
+        box.left[lane] = box.right[lane] = box.bottom[lane] = box.top[lane] = NAN; // outside every box test
         ShotLanes& group = shots[count / 4];
         group.x[lane] = group.y[lane] = group.sx[lane] = group.sy[lane] = group.length2[lane] = 0.0f;
         group.spared[lane] = -1;
@@ -100,9 +112,16 @@ void Bullets::hitPlayers()
         const Lanes px = splat(player.position().x);
         const Lanes py = splat(player.position().y);
         const Lanes r2 = splat(r * r);
+        const Lanes reach = splat(r);
         const LaneMasks slot = {static_cast<int32_t>(s), static_cast<int32_t>(s), static_cast<int32_t>(s),
                                 static_cast<int32_t>(s)};
         for (uint32_t g = 0; g < groups; ++g) {
+            // Rounding is monotonic, so a centre a radius or more outside the box on one axis is at least that
+            // far from the nearest point as computed below: the box test never drops a hit.
+            const ShotBounds& box = boxes[g];
+            const LaneMasks near = (box.left - px < reach) & (px - box.right < reach) & (box.bottom - py < reach) &
+                                   (py - box.top < reach);
+            if (!anyLane(near)) continue;
             ShotLanes& group = shots[g];
             const Lanes wx = px - group.x;
             const Lanes wy = py - group.y;

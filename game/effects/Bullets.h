@@ -33,6 +33,11 @@ public:
     uint32_t index; // this system's index in the arena, sent as the player byte of every shot
 
 private:
+    // The box around each gathered streak, four shots at a time: a player whose centre lies a radius or
+    // more outside it cannot be hit, which settles most pairs without the exact test's division.
+    struct ShotBounds {
+        Lanes left, right, bottom, top;
+    };
     // The shots that can still hit, gathered four by four from the ring once per pass.
     struct ShotLanes {
         Lanes x, y;     // head
@@ -47,6 +52,7 @@ private:
     // when the player is this machine's own. The shot is then spent.
     void hit(Player& player, uint32_t i);
 
-    std::unique_ptr<ShotLanes[]> shots;        // (capacity + 3) / 4 groups, allocated once
+    std::unique_ptr<ShotBounds[]> boxes;       // (capacity + 3) / 4 groups, allocated once
+    std::unique_ptr<ShotLanes[]> shots;        // as many
     std::unique_ptr<uint32_t[]> shotIndices;   // ring index of each gathered shot
 };

@@ -1,0 +1,193 @@
+// Speed of the shot hit test and of a busy match frame, each beside a baseline of the same size in the same run.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <memory>
+
+#include "base/Font.h"
+#include "base/Game.h"
+#include "base/Random.h"
+#include "base/ScreenSpace.h"
+#include "game/arena/Arena.h"
+#include "game/effects/Bullets.h"
+#include "game/effects/Deflectors.h"
+#include "game/effects/Particles.h"
+
+using base::Colour;
+using base::Vec2;
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 60;
+constexpr uint32_t Slots = 32;
+
+// An owner that sends nowhere: the benchmark measures the arena alone.
+class SilentOwner : public ArenaOwner {
+public:
+    void send(uint8_t, uint8_t, const void*, uint32_t, uint8_t, bool) override { ++sent; }
+    uint32_t ping() const override { return 12; }
+    const char* playerName() const override { return "Local"; }
+    base::Colour playerColour() const override { return Colour::cyan; }
+    uint64_t sent = 0;
+};
+
+// A 1024 arena with the local player in slot 0 and the other 31 slots alive, all in a row along the top,
+// and 1023 slow shots in the middle, none of which ever reaches a player: every pass tests every pair.
+std::unique_ptr<Arena> crowdedArena(SilentOwner& owner)
+{
+    base::restartRand();
+    auto arena = std::make_unique<Arena>(owner, 1024, 1024);
+    arena->handleMessage(net::Welcome, 0, nullptr, 0);
+    for (uint32_t s = 0; s < Slots; ++s) {
+        Player& p = arena->player(s);
+        p.record.inUse = 1;
+        p.record.health = 100.0f;
+        p.record.position = Vec2(16.0f + 32.0f * static_cast<float>(s), 980);
+        p.record.colour = Colour::named[2 + s % 9];
+        std::snprintf(p.record.name, sizeof p.record.name, "Player %u", s);
+        p.record.score = static_cast<int32_t>(s * 37 % 11) * 10;
+    }
+    arena->localPlayer()->respawnTimer = 0.0f;
+    Bullets& shots = arena->bullets();
+    for (uint32_t n = 0; n + 1 < shots.capacity; ++n) {
+        const Vec2 head(base::randRange(300, 724), base::randRange(300, 724));
+        Particle& r = shots.emit(head, Vec2::fromAngle(base::randRange(0, 6.283185f)) * 20.0f, Colour::white);
+        r.flags = (n % Slots) << Particle::OwnerShift;
+        r.life = 1e6f;
+        r.streak = 0.3f;
+    }
+    return arena;
+}
+
+void perPair(benchmark::State& state, uint32_t shots)
+{
+    const double pairs = static_cast<double>(shots) * Slots;
+    state.counters["pair"] = benchmark::Counter(pairs * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// (e) The hit test of 1023 live shots against 32 live players.
+void HitTest(benchmark::State& state)
+{
+    SilentOwner owner;
+    auto arena = crowdedArena(owner);
+    Bullets& shots = arena->bullets();
+    for (auto _ : state) {
+        shots.hitPlayers();
+        benchmark::ClobberMemory();
+    }
+    if (arena->effects().written != 0) state.SkipWithError("a shot hit a player");
+    perPair(state, shots.capacity - 1);
+}
+BENCHMARK(HitTest);
+
+// Its baseline: one plain pass per player over the same records, reading each shot's position and streak.
+void HitTestReadBaseline(benchmark::State& state)
+{
+    SilentOwner owner;
+    auto arena = crowdedArena(owner);
+    const Bullets& shots = arena->bullets();
+    for (auto _ : state) {
+        for (uint32_t s = 0; s < Slots; ++s) {
+            const Vec2 centre = arena->player(s).position();
+            float sum = 0.0f;
+            for (uint32_t i = shots.head; i != shots.tail; i = i + 1 == shots.capacity ? 0 : i + 1) {
+                const Particle& r = shots.records[i];
+                sum += (r.position.x - centre.x) * r.velocity.x + (r.position.y - centre.y) * r.velocity.y + r.streak;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    perPair(state, shots.capacity - 1);
+}
+BENCHMARK(HitTestReadBaseline);
+
+// The window the game draws in, set up as its main loop sets it up.
+bool openWindow()
+{
+    static base::Game game(1024, 768, 32, false);
+    static const bool opened = [] {
+        if (game.refused() || SDL_GetVideoSurface() == nullptr) return false;
+        base::setupScreenSpace(1024, 768);
+        return true;
+    }();
+    return opened;
+}
+
+// 99999 slow effect particles that never reach an edge, and 16 walls along the bottom that never expire.
+void fillEffects(Arena& arena)
+{
+    Particles& effects = arena.effects();
+    for (uint32_t n = 0; n + 1 < effects.capacity; ++n) {
+        const Vec2 position(base::randRange(300, 724), base::randRange(300, 724));
+        const Vec2 velocity = Vec2::fromAngle(base::randRange(0, 6.283185f)) * base::randRange(0.5f, 1.0f) * 20.0f;
+        effects.emit(position, velocity, Colour::orange).life = 1e6f;
+    }
+    for (uint32_t k = 0; k < 16; ++k) {
+        const float x = 32.0f + 64.0f * static_cast<float>(k);
+        Deflector& wall = arena.deflectors().addFixed(Vec2(x - 20, 100), Vec2(x + 20, 100), Colour(0xFFD060u));
+        wall.strength = 1e9f;
+    }
+}
+
+void framesPerSecond(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int WarmUpFrames = 10;
+
+// (f) A busy match frame: update, world and HUD with 32 players, 1023 shots, 99999 effect particles and 16 walls.
+void BusyMatchFrame(benchmark::State& state)
+{
+    if (!openWindow()) return state.SkipWithError("no OpenGL window");
+    static base::Font font(ARVEX_ASSETS_DIR "/freeserif16.png");
+    SilentOwner owner;
+    auto arena = crowdedArena(owner);
+    arena->setFont(&font);
+    fillEffects(*arena);
+    for (int n = 0; n < 6; ++n) arena->addMessage("a line of chat in the log", Colour::green, n);
+    auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        arena->update(FrameTime);
+        arena->renderWorld();
+        arena->renderHud();
+        glFinish();
+    };
+    for (int n = 0; n < WarmUpFrames; ++n) frame();
+    for (auto _ : state) frame();
+    framesPerSecond(state);
+}
+BENCHMARK(BusyMatchFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Its baseline: the effect particles' drawing alone, through the same view.
+void EffectsRenderAlone(benchmark::State& state)
+{
+    if (!openWindow()) return state.SkipWithError("no OpenGL window");
+    SilentOwner owner;
+    auto arena = crowdedArena(owner);
+    fillEffects(*arena);
+    for (int n = 0; n < 4; ++n) arena->update(FrameTime); // the view on the local player, streaks grown
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glPushMatrix();
+    glTranslatef(512.0f - arena->view().x, 384.0f - arena->view().y, 0.0f);
+    auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        arena->effects().render();
+        glFinish();
+    };
+    for (int n = 0; n < WarmUpFrames; ++n) frame();
+    for (auto _ : state) frame();
+    glPopMatrix();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    framesPerSecond(state);
+}
+BENCHMARK(EffectsRenderAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
