@@ -6,10 +6,13 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "base/Font.h"
 #include "base/Game.h"
+#include "tests/bench/FrameCounters.h"
 #include "base/Random.h"
 #include "base/ScreenSpace.h"
 #include "game/arena/Arena.h"
@@ -35,8 +38,9 @@ public:
     uint64_t sent = 0;
 };
 
-// A 1024 arena with the local player in slot 0 and the other 31 slots alive, all in a row along the top,
-// and 1023 slow shots in the middle, none of which ever reaches a player: every pass tests every pair.
+// A 1024 arena with the local player in slot 0 at the centre and the other 31 slots alive in a row near the
+// top, and 1023 slow shots in a band near the bottom, none of which ever reaches a player: every pass tests
+// every pair. The view, on the local player, shows the players, most shots and the effects of fillEffects.
 std::unique_ptr<Arena> crowdedArena(SilentOwner& owner)
 {
     base::restartRand();
@@ -46,16 +50,18 @@ std::unique_ptr<Arena> crowdedArena(SilentOwner& owner)
         Player& p = arena->player(s);
         p.record.inUse = 1;
         p.record.health = 100.0f;
-        p.record.position = Vec2(16.0f + 32.0f * static_cast<float>(s), 980);
+        p.record.position = Vec2(16.0f + 32.0f * static_cast<float>(s), 880);
         p.record.colour = Colour::named[2 + s % 9];
         std::snprintf(p.record.name, sizeof p.record.name, "Player %u", s);
         p.record.score = static_cast<int32_t>(s * 37 % 11) * 10;
     }
     arena->localPlayer()->respawnTimer = 0.0f;
+    arena->localPlayer()->record.position = Vec2(512, 512);
     Bullets& shots = arena->bullets();
     for (uint32_t n = 0; n + 1 < shots.capacity; ++n) {
-        const Vec2 head(base::randRange(300, 724), base::randRange(300, 724));
-        Particle& r = shots.emit(head, Vec2::fromAngle(base::randRange(0, 6.283185f)) * 20.0f, Colour::white);
+        // Drag stops a shot within 50 units at this speed: it stays between y = 50 and 250.
+        const Vec2 head(base::randRange(100, 924), base::randRange(100, 200));
+        Particle& r = shots.emit(head, Vec2::fromAngle(base::randRange(0, 6.283185f)) * 5.0f, Colour::white);
         r.flags = (n % Slots) << Particle::OwnerShift;
         r.life = 1e6f;
         r.streak = 0.3f;
@@ -118,7 +124,8 @@ bool openWindow()
     return opened;
 }
 
-// 99999 slow effect particles that never reach an edge, and 16 walls along the bottom that never expire.
+// 99999 slow effect particles around the centre that never reach an edge or a wall, and 16 walls along
+// the bottom that never expire.
 void fillEffects(Arena& arena)
 {
     Particles& effects = arena.effects();
@@ -129,17 +136,36 @@ void fillEffects(Arena& arena)
     }
     for (uint32_t k = 0; k < 16; ++k) {
         const float x = 32.0f + 64.0f * static_cast<float>(k);
-        Deflector& wall = arena.deflectors().addFixed(Vec2(x - 20, 100), Vec2(x + 20, 100), Colour(0xFFD060u));
+        Deflector& wall = arena.deflectors().addFixed(Vec2(x - 20, 30), Vec2(x + 20, 30), Colour(0xFFD060u));
         wall.strength = 1e9f;
     }
 }
 
-void framesPerSecond(benchmark::State& state)
-{
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 
 constexpr int WarmUpFrames = 10;
+
+// Streaks grown to full length, the view on the local player: the state both drawing cases start from.
+std::unique_ptr<Arena> busyArena(SilentOwner& owner)
+{
+    auto arena = crowdedArena(owner);
+    fillEffects(*arena);
+    for (int n = 0; n < 8; ++n) arena->update(FrameTime);
+    return arena;
+}
+
+// Drag slows the effect particles a little every frame, and slower particles draw shorter streaks: each
+// frame starts again from the same records, untimed, so that the frame measured stays the same.
+class EffectsSnapshot {
+public:
+    explicit EffectsSnapshot(const Particles& effects)
+        : records_(effects.records.get(), effects.records.get() + effects.capacity)
+    {
+    }
+    void restore(Particles& effects) const { std::copy(records_.begin(), records_.end(), effects.records.get()); }
+
+private:
+    std::vector<Particle> records_;
+};
 
 // (f) A busy match frame: update, world and HUD with 32 players, 1023 shots, 99999 effect particles and 16 walls.
 void BusyMatchFrame(benchmark::State& state)
@@ -147,10 +173,10 @@ void BusyMatchFrame(benchmark::State& state)
     if (!openWindow()) return state.SkipWithError("no OpenGL window");
     static base::Font font(ARVEX_ASSETS_DIR "/freeserif16.png");
     SilentOwner owner;
-    auto arena = crowdedArena(owner);
+    auto arena = busyArena(owner);
     arena->setFont(&font);
-    fillEffects(*arena);
-    for (int n = 0; n < 6; ++n) arena->addMessage("a line of chat in the log", Colour::green, n);
+    for (uint32_t n = 0; n < 6; ++n) arena->addMessage("a line of chat in the log", Colour::green, n);
+    const EffectsSnapshot snapshot(arena->effects());
     auto frame = [&] {
         glClear(GL_COLOR_BUFFER_BIT);
         arena->update(FrameTime);
@@ -159,19 +185,23 @@ void BusyMatchFrame(benchmark::State& state)
         glFinish();
     };
     for (int n = 0; n < WarmUpFrames; ++n) frame();
-    for (auto _ : state) frame();
-    framesPerSecond(state);
+    const FrameCounters counters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        snapshot.restore(arena->effects());
+        state.ResumeTiming();
+        frame();
+    }
+    counters.report(state);
 }
 BENCHMARK(BusyMatchFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Its baseline: the effect particles' drawing alone, through the same view.
+// Its baseline: the effect particles' drawing alone, of the same records through the same view.
 void EffectsRenderAlone(benchmark::State& state)
 {
     if (!openWindow()) return state.SkipWithError("no OpenGL window");
     SilentOwner owner;
-    auto arena = crowdedArena(owner);
-    fillEffects(*arena);
-    for (int n = 0; n < 4; ++n) arena->update(FrameTime); // the view on the local player, streaks grown
+    auto arena = busyArena(owner);
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glPushMatrix();
@@ -182,11 +212,12 @@ void EffectsRenderAlone(benchmark::State& state)
         glFinish();
     };
     for (int n = 0; n < WarmUpFrames; ++n) frame();
+    const FrameCounters counters;
     for (auto _ : state) frame();
+    counters.report(state);
     glPopMatrix();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
-    framesPerSecond(state);
 }
 BENCHMARK(EffectsRenderAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
 
