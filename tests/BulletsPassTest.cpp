@@ -96,10 +96,8 @@ TEST(BulletsPass, FastHitTestMatchesThePlainPassBitForBit)
         plainHitPass(plain);
         EXPECT_EQ(base::rand(), afterFast) << seed; // the same bursts, in the same order
 
-        uint32_t spent = 0;
         for (uint32_t i = 0; i < fast.bullets().capacity; ++i) {
             ASSERT_EQ(fast.bullets().records[i].flags, plain.bullets().records[i].flags) << seed << " " << i;
-            spent += (fast.bullets().records[i].flags & Particle::Spent) != 0;
         }
         EXPECT_GT(fast.effects().written, 32u * 20) << seed; // plenty of hits
         ASSERT_EQ(fast.effects().tail, plain.effects().tail);
