@@ -221,6 +221,15 @@ TEST(Game, VideoFailuresAreReportedAndTheGameStillRuns)
     EXPECT_EQ(platform.caption, "Arvex");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARVEX_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARVEX_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if !defined(ARVEX_OWN_ALLOCATOR)
 namespace {
 
 long minorFaults()
@@ -240,13 +249,6 @@ void useLargeBlock()
 }
 
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ARVEX_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ARVEX_OWN_ALLOCATOR 1
-#endif
 #endif
 
 // With the C library's allocator, a game keeps large freed blocks for reuse: the second use of a block as
