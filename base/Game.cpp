@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/GameState.h"
+#include "base/HeapTuning.h"
 
 namespace base {
 
@@ -30,6 +31,7 @@ Game::Game(int width, int height, int depth, bool fullScreen, Platform& platform
     }
     instance = this;
     inputPlatform = &platform;
+    keepLargeBlocksInHeap();
     screenWidth = width;
     screenHeight = height;
     frameInput.clear();

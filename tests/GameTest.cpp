@@ -3,6 +3,11 @@
 
 #include <SDL_keysym.h>
 
+#include <sys/resource.h>
+
+#include <cstring>
+#include <memory>
+
 #include "base/Game.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/ScriptedState.h"
@@ -214,4 +219,48 @@ TEST(Game, VideoFailuresAreReportedAndTheGameStillRuns)
     EXPECT_EQ(state.updates, 1);
     game.setCaption("Arvex");
     EXPECT_EQ(platform.caption, "Arvex");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARVEX_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARVEX_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if !defined(ARVEX_OWN_ALLOCATOR)
+namespace {
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Takes a block of the size the GL driver asks for when a frame draws many lines, and writes all of it.
+void useLargeBlock()
+{
+    constexpr size_t Size = 8u << 20;
+    std::unique_ptr<char[]> block(new char[Size]);
+    std::memset(block.get(), 1, Size);
+    asm volatile("" : : "r"(block.get()) : "memory"); // the writes must happen before the block is freed
+}
+
+} // namespace
+#endif
+
+// With the C library's allocator, a game keeps large freed blocks for reuse: the second use of a block as
+// large as a frame's driver buffers maps no fresh pages (unset, it would fault in all 2048 of them).
+TEST_F(GameFixture, LargeBlocksAreReusedWithoutFreshPages)
+{
+#if defined(ARVEX_OWN_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator does not take the C library's settings";
+#else
+    useLargeBlock();
+    const long before = minorFaults();
+    useLargeBlock();
+    EXPECT_LT(minorFaults() - before, 100);
+#endif
 }

@@ -47,3 +47,9 @@ inline bool allLanes(LaneMasks masks)
     std::memcpy(halves, &masks, sizeof halves);
     return (halves[0] & halves[1]) == ~uint64_t{0};
 }
+
+// a in the lanes where mask is set, b elsewhere.
+inline Lanes selectLanes(LaneMasks mask, Lanes a, Lanes b)
+{
+    return (Lanes)(((LaneMasks)a & mask) | ((LaneMasks)b & ~mask));
+}

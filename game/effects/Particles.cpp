@@ -17,6 +17,7 @@ constexpr float LifeAtEmission = 6.0f;
 Particles::Particles(uint32_t capacity_)
     : records(new Particle[std::max(capacity_, MinimumCapacity)]()), capacity(std::max(capacity_, MinimumCapacity))
 {
+    streakVertices.reset(new StreakVertex[static_cast<size_t>(capacity) * 2]);
     // Every entry but the first stays (1, 1, 1, 1); effect particles redden and fade.
     colourRates[0] = Colour(0.2f, -0.2f, -0.06f, -0.1f);
 }
@@ -70,6 +71,12 @@ Particle& Particles::split(Particle& record, Vec2 crossing, Vec2 newVelocity, fl
     record.streak = streak * (1.0f - fraction);
     record.position = crossing;
     return created;
+}
+
+uint32_t Particles::firstUnfinished() const
+{
+    const uint32_t toEnd = capacity - head;
+    return finishedRun < toEnd ? head + finishedRun : finishedRun - toEnd;
 }
 
 void Particles::setBounds(Vec2 size)

@@ -10,6 +10,12 @@
 
 class Deflectors;
 
+// One end of a streak as the drawing hands it to OpenGL.
+struct StreakVertex {
+    base::Vec2 position;
+    base::Colour colour;
+};
+
 class Particles {
 public:
     static constexpr uint32_t ColourRateCount = 8;
@@ -50,8 +56,18 @@ public:
     // Change per second of red, green, blue and alpha, chosen by a record's colour-rate bits.
     base::Colour colourRates[ColourRateCount];
 
-private:
+protected:
     uint32_t next(uint32_t index) const { return index + 1 == capacity ? 0 : index + 1; }
+    // The first live record that may still have a streak: the known finished ones at the head are passed.
+    uint32_t firstUnfinished() const;
+    // Draws count vertices of streakVertices as lines in one call.
+    void drawStreakVertices(uint32_t count) const;
+
+    // Room for both ends of every record, allocated with the ring: drawing gathers the visible streaks
+    // here and hands them to OpenGL in one call, because per-vertex calls cost several times as much.
+    std::unique_ptr<StreakVertex[]> streakVertices;
+
+private:
     // How many records from head are known to be finished. A finished record stays as it is until
     // emission overwrites it, so update starts after them instead of reading them again every pass.
     uint32_t finishedRun = 0;

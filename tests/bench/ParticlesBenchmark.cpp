@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Game.h"
+#include "tests/bench/FrameCounters.h"
 #include "base/Random.h"
 #include "base/ScreenSpace.h"
 #include "game/effects/Deflectors.h"
@@ -137,14 +138,11 @@ bool openWindow()
     return opened;
 }
 
-// The driver compiles its drawing code and sizes its buffers (through the process's allocator, whose
-// thresholds the earlier cases moved) over the first frames: those are not timed.
+// The driver compiles its drawing code and sizes its buffers over the first frames: those are not timed.
+// Its buffers come from the heap, which the Game set up to keep large blocks (base/HeapTuning.h), so the
+// timed frames do not depend on what the earlier cases allocated.
 constexpr int WarmUpFrames = 10;
 
-void framesPerSecond(benchmark::State& state)
-{
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 
 // Drawing 99999 streaks, a frame each iteration; the argument is the particles' speed (20: streaks of
 // about 2 pixels, 600: the spray's streaks of about 45).
@@ -158,8 +156,9 @@ void RenderStreaks(benchmark::State& state)
         glFinish();
     };
     for (int n = 0; n < WarmUpFrames; ++n) frame();
+    const FrameCounters counters;
     for (auto _ : state) frame();
-    framesPerSecond(state);
+    counters.report(state);
 }
 BENCHMARK(RenderStreaks)->Arg(20)->Arg(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -188,10 +187,11 @@ void ClientArrayDraw(benchmark::State& state)
         glFinish();
     };
     for (int n = 0; n < WarmUpFrames; ++n) frame();
+    const FrameCounters counters;
     for (auto _ : state) frame();
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    framesPerSecond(state);
+    counters.report(state);
 }
 BENCHMARK(ClientArrayDraw)->Arg(20)->Arg(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
