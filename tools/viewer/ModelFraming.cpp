@@ -79,7 +79,12 @@ Framing frameSphere(const Bounds& bounds)
     // Through a 90-degree view the sphere fits at distance radius times the square root of 2; a little more
     // leaves a margin.
     const float distance = 2.5f * bounds.radius;
-    framing.eye.set(bounds.centre.x, bounds.centre.y, bounds.centre.z + distance);
+    // From the front, a little above and to the right, so that bone markers (along each bone's z) show
+    // their length.
+    base::Vec3 direction(1.0f, 1.0f, 4.0f);
+    direction.normalise();
+    framing.eye.set(bounds.centre.x + distance * direction.x, bounds.centre.y + distance * direction.y,
+        bounds.centre.z + distance * direction.z);
     framing.near = 0.01f * bounds.radius;
     framing.far = 100.0f * bounds.radius;
     framing.moveSpeed = bounds.radius;

@@ -23,7 +23,8 @@ Bounds modelBounds(const model::XModel& model);
 // Whether lighting can show the model: every mesh drawn has normals, and not all of them zero.
 bool drawsNormals(const model::XModel& model);
 
-// A camera looking down -z at the sphere from far enough to see it whole through a 90-degree view.
+// A camera looking at the sphere from the front (+z), slightly from above and the right, far enough to see
+// it whole through a 90-degree view.
 struct Framing {
     base::Vec3 eye;
     float near = 0.0f;

@@ -29,7 +29,7 @@ ViewerState::ViewerState(std::unique_ptr<model::XModel> model) : model_(std::mov
     moveSpeed_ = framing.moveSpeed;
     showSkeleton = !bounds.hasMeshes;
     if (model_->skeleton) {
-        for (model::Bone& bone : model_->skeleton->bones) bone.markerSize = bounds.radius / 10;
+        for (model::Bone& bone : model_->skeleton->bones) bone.markerSize = bounds.radius / 3;
     }
 
     lit = drawsNormals(*model_);
