@@ -62,6 +62,60 @@ void prepareSets(SkinList& skins, Skeleton& skeleton)
     }
 }
 
+using SkinPass = void (*)(const SkinList&, const float*, float*, size_t, size_t);
+
+// Four floats that the compiler keeps in one vector register: x, y, z and a fourth lane nobody reads.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes load(const float* p)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, p, sizeof lanes);
+    return lanes;
+}
+
+Lanes splat(float f)
+{
+    return Lanes{f, f, f, f};
+}
+
+// One vertex at a time from its influences: x, y and z of a product in the lanes of one register, each
+// lane summed in the same order as the plain expression x m0 + y m4 + z m8 + m12, and the influences summed
+// in set order from zero as a pass set by set sums them, so that the results are the same bits. Compiled
+// once per case so that the vertex loop tests neither the layout nor, when there are none, sets to skip.
+template <bool Normals, bool AllActive>
+void skinVertices(const SkinList& skins, const float* in, float* out, size_t stride, size_t vertexCount)
+{
+    const uint32_t* start = skins.influenceStart.data();
+    const SkinInfluence* influences = skins.influences.data();
+    const base::Mat4* matrices = skins.matrices.data();
+    const uint8_t* active = skins.setActive.data();
+    for (size_t v = 0; v < vertexCount; ++v, in += stride, out += stride) {
+        Lanes position = splat(0.0f);
+        Lanes normal = splat(0.0f);
+        const Lanes x = splat(in[0]), y = splat(in[1]), z = splat(in[2]);
+        const Lanes nx = splat(Normals ? in[3] : 0.0f), ny = splat(Normals ? in[4] : 0.0f), nz = splat(Normals ? in[5] : 0.0f);
+        const uint32_t end = start[v + 1];
+        for (uint32_t k = start[v]; k < end; ++k) {
+            const SkinInfluence influence = influences[k];
+            if (!AllActive && !active[influence.set]) continue;
+            const float* m = matrices[influence.set].m;
+            const Lanes c0 = load(m), c1 = load(m + 4), c2 = load(m + 8), c3 = load(m + 12);
+            const Lanes w = splat(influence.weight);
+            position += w * (x * c0 + y * c1 + z * c2 + c3);
+            if (Normals) normal += w * (nx * c0 + ny * c1 + nz * c2);
+        }
+        out[0] = position[0];
+        out[1] = position[1];
+        out[2] = position[2];
+        if (Normals) {
+            out[3] = normal[0];
+            out[4] = normal[1];
+            out[5] = normal[2];
+        }
+    }
+}
+
 } // namespace
 
 Mesh* skin(Mesh* destination, Mesh* source, Skeleton* skeleton)
@@ -80,41 +134,12 @@ Mesh* skin(Mesh* destination, Mesh* source, Skeleton* skeleton)
     if (skins.tableVertexCount != vertexCount || skins.tableSetCount != skins.count()) buildInfluenceTable(skins, vertexCount);
     prepareSets(skins, *skeleton);
 
-    const auto stride = static_cast<size_t>(source->stride);
     const bool normals = destination->format != PositionOnly;
-    const float* in = source->vertices->data.get();
-    float* out = destination->vertices->data.get();
-    const uint32_t* start = skins.influenceStart.data();
-    const SkinInfluence* influences = skins.influences.data();
-    const base::Mat4* matrices = skins.matrices.data();
-    const uint8_t* active = skins.setActive.data();
-    for (size_t v = 0; v < static_cast<size_t>(vertexCount); ++v, in += stride, out += stride) {
-        // Summed in set order from zero, as a pass set by set sums them, so the results are the same bits.
-        float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0;
-        const float x = in[0], y = in[1], z = in[2];
-        for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
-            const SkinInfluence influence = influences[k];
-            if (!active[influence.set]) continue;
-            const float* m = matrices[influence.set].m;
-            const float w = influence.weight;
-            px += w * (x * m[0] + y * m[4] + z * m[8] + m[12]);
-            py += w * (x * m[1] + y * m[5] + z * m[9] + m[13]);
-            pz += w * (x * m[2] + y * m[6] + z * m[10] + m[14]);
-            if (normals) {
-                nx += w * (in[3] * m[0] + in[4] * m[4] + in[5] * m[8]);
-                ny += w * (in[3] * m[1] + in[4] * m[5] + in[5] * m[9]);
-                nz += w * (in[3] * m[2] + in[4] * m[6] + in[5] * m[10]);
-            }
-        }
-        out[0] = px;
-        out[1] = py;
-        out[2] = pz;
-        if (normals) {
-            out[3] = nx;
-            out[4] = ny;
-            out[5] = nz;
-        }
-    }
+    const bool allActive = std::all_of(skins.setActive.begin(), skins.setActive.end(), [](uint8_t on) { return on != 0; });
+    const SkinPass pass = normals ? (allActive ? skinVertices<true, true> : skinVertices<true, false>)
+                                  : (allActive ? skinVertices<false, true> : skinVertices<false, false>);
+    pass(skins, source->vertices->data.get(), destination->vertices->data.get(), static_cast<size_t>(source->stride),
+        static_cast<size_t>(vertexCount));
     return destination;
 }
 
