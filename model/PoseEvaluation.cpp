@@ -199,6 +199,10 @@ void evaluate(Skeleton& skeleton, AnimationSet* set, int32_t firstBone, float ti
 void evaluate(Skeleton& skeleton, int32_t firstBone, float time, float weight)
 {
     if (firstBone < 0 || firstBone >= skeleton.count()) return;
+    // Bones put in place other than by addBone (the reader's added root) leave these short; they grow once.
+    const auto bones = static_cast<size_t>(skeleton.count());
+    if (skeleton.passFlags.size() != bones) skeleton.passFlags.resize(bones);
+    if (skeleton.cursors.size() != bones) skeleton.cursors.resize(bones, {0, 0, 0});
     uint8_t* flags = skeleton.passFlags.data();
     std::memset(flags, 0, skeleton.passFlags.size());
     flags[firstBone] = PassFlags::inPass;

@@ -259,3 +259,21 @@ TEST(PosePass, PosedBoneBuildsFromItsOwnFieldsWithOrWithoutSet)
         expectMatrixNear(bone.world, translationMatrix(3, 4, 5));
     }
 }
+
+TEST(PosePass, BonesPutInPlaceWithoutAddBoneArePosedToo)
+{
+    // The lenient reader puts an added root in front of the bones directly.
+    Skeleton skeleton;
+    skeleton.addBone(0, "only");
+    Bone root;
+    root.index = 0;
+    skeleton.bones.insert(skeleton.bones.begin(), root);
+    skeleton.bones[1].index = 1;
+    skeleton.bones[1].local = translationMatrix(0, 2, 0);
+    HeldSet set;
+    set->track(1).positionKeys = {{0, 3, 0, 0}};
+    evaluate(skeleton, set.set, 0, 0, 1);
+    EXPECT_EQ(skeleton.passFlags.size(), 2u);
+    EXPECT_EQ(skeleton.cursors.size(), 2u);
+    EXPECT_FLOAT_EQ(skeleton.bones[1].world.m[12], 3.0f);
+}
