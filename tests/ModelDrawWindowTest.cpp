@@ -127,6 +127,21 @@ TEST_F(ModelDrawWindow, MeshWithoutNormalsAfterOneWithThemTurnsTheirArraysOff)
     positionsOnly->release();
 }
 
+TEST_F(ModelDrawWindow, MorphQuarterWayDrawsInPlaceOfBothSources)
+{
+    XModel model;
+    Mesh* from = square(100, 300, PositionNormalUv, base::Colour::cyan);
+    Mesh* to = square(500, 300, PositionNormalUv, base::Colour::cyan);
+    model.addMesh(from, "from", 0);
+    model.addMesh(to, "to", 0);
+    model.addMorph(from, to, 0.25f, 0);
+    model.draw();
+    // A quarter of the way from x 100 to x 500: the square at x 200, and neither source.
+    EXPECT_TRUE(isColour(window.pixel(225, 325), 0, 255, 255));
+    EXPECT_TRUE(isColour(window.pixel(125, 325), 0, 0, 0));
+    EXPECT_TRUE(isColour(window.pixel(525, 325), 0, 0, 0));
+}
+
 TEST_F(ModelDrawWindow, ShaderProgramSeesTheTangentAttribute)
 {
     char pattern[] = "/tmp/arvex-tangent-XXXXXX";
