@@ -1,6 +1,8 @@
 // The viewer's set-up and per-frame update: skinned entries, framing, playback and its keys.
 #include "tools/viewer/ViewerState.h"
 
+#include <SDL_keysym.h>
+
 #include <cstdio>
 
 #include "base/Game.h"
@@ -8,6 +10,10 @@
 #include "tools/viewer/ModelFraming.h"
 
 namespace viewer {
+
+const int ViewerState::SkeletonKey = SDLK_k;
+const int ViewerState::PauseKey = SDLK_SPACE;
+const int ViewerState::NextSetKey = SDLK_n;
 
 ViewerState::ViewerState(std::unique_ptr<model::XModel> model) : model_(std::move(model))
 {
@@ -49,6 +55,8 @@ void ViewerState::playSet(size_t index)
 void ViewerState::update(float dt)
 {
     SceneState::update(dt);
+    // The scene state ends on Escape held; a press released within one slow frame ends the viewer too.
+    if (base::Game::keyPressed(SDLK_ESCAPE)) changeState(nullptr);
     const base::Vec3 up(0, 1, 0);
     camera->fly(dt, moveSpeed_, 0.005f, &up);
     if (base::Game::keyPressed(SkeletonKey)) showSkeleton = !showSkeleton;

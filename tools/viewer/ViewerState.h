@@ -13,9 +13,9 @@ namespace viewer {
 class ViewerState : public base::SceneState {
 public:
     // Keys of the viewer, besides the camera's flight keys and Escape.
-    static constexpr int SkeletonKey = 'k'; // show or hide the skeleton
-    static constexpr int PauseKey = ' ';    // pause or resume the animation
-    static constexpr int NextSetKey = 'n';  // play the next animation set
+    static const int SkeletonKey; // K: show or hide the skeleton
+    static const int PauseKey;    // Space: pause or resume the animation
+    static const int NextSetKey;  // N: play the next animation set
 
     // Takes the model: skins its skinned meshes, frames it from its bind pose and plays its first set looped.
     explicit ViewerState(std::unique_ptr<model::XModel> model);
