@@ -105,4 +105,6 @@ TEST_F(ViewerFixture, SkinsPlaysAndAnswersItsKeys)
     platform.tapKey(SDLK_ESCAPE);
     game.frame();
     EXPECT_EQ(state->transition, base::GameState::Leaving);
+    game.frame(); // the core finishes the leave and deletes the state with its model
+    EXPECT_EQ(game.core()->current(), nullptr);
 }
