@@ -39,6 +39,12 @@ public:
     // Re-lays the vertices: shared floats kept, new ones zero, trailing ones dropped.
     void setFormat(int32_t newFormat);
 
+    // Client-array bits of a draw batch: which arrays it has enabled.
+    enum ClientArrays : int32_t { VertexArray = 1, NormalArray = 2, TexCoordArray = 4 };
+    // Draws the triangles within a batch whose enabled arrays the state records; a mesh without normals
+    // turns the normal and texture-coordinate arrays off again so that nothing reads past its vertices.
+    void draw(int32_t& state) const;
+
     void retain() { ++refs; }
     // Frees the mesh when its last holder lets go (also one never held).
     void release();

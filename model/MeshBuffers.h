@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Mat4.h"
+
 namespace model {
 
 // count vertices of a fixed number of interleaved floats each.
@@ -34,9 +36,26 @@ struct SkinWeightSet {
     int32_t count() const { return static_cast<int32_t>(vertexIndices.size()); }
 };
 
+// One bone's pull on one vertex, in the vertex-major table skinning walks.
+struct SkinInfluence {
+    int32_t set = 0; // position of the set in the list
+    float weight = 0.0f;
+};
+
 struct SkinList {
     std::vector<std::unique_ptr<SkinWeightSet>> items;
     int32_t refs = 1;
+
+    // Built by skinning on first use, for the vertex count its indices were checked against: the
+    // influences of vertex v, in set order, are influences[influenceStart[v]] up to influenceStart[v + 1].
+    // Sets holding an index past that count are left out.
+    std::vector<uint32_t> influenceStart;
+    std::vector<SkinInfluence> influences;
+    int32_t tableVertexCount = -1;
+    int32_t tableSetCount = -1;
+    // Scratch of one skinning pass: each set's skinning matrix, and whether its bone is in the skeleton.
+    std::vector<base::Mat4> matrices;
+    std::vector<uint8_t> setActive;
 
     int32_t count() const { return static_cast<int32_t>(items.size()); }
 };

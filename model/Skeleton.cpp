@@ -15,6 +15,7 @@ int32_t Skeleton::addBone(int32_t parent, const std::string& name, const base::M
     bones.push_back(bone);
     storedLocal.emplace_back();
     cursors.push_back({0, 0, 0});
+    passFlags.push_back(0);
     boneIndex.set(name, static_cast<uint32_t>(index));
     if (matrix) setLocalMatrix(index, *matrix);
     return index;

@@ -42,6 +42,7 @@ public:
     NameTable boneIndex;
     AnimationSet* current = nullptr; // not owned; set before each evaluation
     std::vector<std::array<int32_t, 3>> cursors; // rotation, position and scale key cursors
+    std::vector<uint8_t> passFlags; // one pose pass's flags per bone, kept so that a pass allocates nothing
 };
 
 } // namespace model

@@ -55,6 +55,26 @@ public:
     // Sets the current animation set, holding a reference to it.
     void setCurrent(AnimationSet* set);
 
+    // Playback. Every change of time poses the skeleton with the current set and skins the skinned entries.
+    void setTime(float t);
+    // Stores the range; a new range moves the time to its start first. A range already set is not restarted.
+    void play(float rangeStart, float rangeEnd, bool looped);
+    // The named set (the first one without a name; none when absent) over its whole time range.
+    void playAnimation(const char* name, bool looped);
+    void playAnimation(const char* name, float rangeStart, float rangeEnd, bool looped);
+    // Moves the time by seconds times speed through the range: forwards, or backwards when the range
+    // starts after its end; wrapping by one range length when looped, else stopping at the end.
+    void advance(float seconds);
+    void setSpeed(float ticksPerSecond) { speed = ticksPerSecond; }
+
+    // Adds an entry drawing a copy of the bind mesh skinned in model space, and hides the bind mesh.
+    void addSkinnedMesh(Mesh* bindMesh);
+    // Adds an entry drawing a blend of the two meshes by the fraction, placed on the bone, and hides theirs.
+    void addMorph(Mesh* a, Mesh* b, float fraction, int32_t boneIndex);
+
+    // Draws every entry that is not hidden, placed on its bone unless that bone is 0.
+    void draw() const;
+
     std::vector<ModelEntry> entries;
     std::unique_ptr<Skeleton> skeleton;
     NameTable animations; // name to position in animationSets
@@ -65,6 +85,10 @@ public:
     float time = 0.0f;
     float speed = 30.0f;
     bool loop = false;
+
+private:
+    void poseAt(float t);
+    void addDerivedEntry(Mesh* mesh, Mesh* source, int32_t boneIndex);
 };
 
 } // namespace model

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Arvex and starts it: on this display when there is one, else under Xvfb.
-# The game runs in a private network namespace, so its LAN discovery stays on this machine.
+# Installs what is missing, builds Arvex and starts it: on this display, on the real network, so that other
+# machines of the LAN can find and join the game; without a display, under Xvfb in a private network namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +10,8 @@ cmake --build build/release --parallel "$(nproc)" --target arvex
 
 # The game opens its glyph sheet by its bare name, from the working directory.
 cd assets
+if [ -n "${DISPLAY:-}" ]; then
+  exec ../build/release/game/arvex
+fi
+# Nobody can see or play a headless game, so its discovery broadcasts stay on this machine.
 exec ../tools/sandbox.sh ../build/release/game/arvex

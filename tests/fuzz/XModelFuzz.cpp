@@ -1,5 +1,6 @@
 // libFuzzer entry for the .x reader: reads arbitrary bytes strictly and leniently, then checks that every
-// loaded model keeps its indices inside its vertices and bones, and that a copy of it is independent.
+// loaded model keeps its indices inside its vertices and bones, that a copy of it is independent, and that
+// it can be skinned, played, given tangents and morphed.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "model/MeshBlend.h"
 #include "model/XLoader.h"
 #include "model/XModel.h"
 
@@ -54,6 +58,32 @@ void check(const model::XModel& model)
     }
 }
 
+// What a viewer does with a model: skinned entries, every set played and stepped both ways, tangents on a
+// copy of each mesh and a morph between the first two.
+void play(model::XModel& model)
+{
+    std::vector<model::Mesh*> meshes;
+    for (const model::ModelEntry& entry : model.entries) meshes.push_back(entry.mesh);
+    for (model::Mesh* mesh : meshes) {
+        if (mesh->skins) model.addSkinnedMesh(mesh);
+    }
+    std::vector<std::string> names;
+    model.animations.forEach([&names](const std::string& name, uint32_t) { names.push_back(name); });
+    for (const std::string& name : names) {
+        model.playAnimation(name.c_str(), true);
+        for (int step = 0; step < 3; ++step) model.advance(0.7f);
+        model.playAnimation(name.c_str(), model.end, model.start, false);
+        model.advance(0.2f);
+    }
+    for (model::Mesh* mesh : meshes) {
+        model::Mesh* copy = new model::Mesh(*mesh, true, false);
+        copy->retain();
+        model::computeTangents(*copy);
+        copy->release();
+    }
+    if (meshes.size() >= 2) model.addMorph(meshes[0], meshes[1], 0.5f, 0);
+}
+
 void loadAndCheck(const std::string& text, bool lenient)
 {
     model::XLoader::lenient = lenient;
@@ -65,6 +95,7 @@ void loadAndCheck(const std::string& text, bool lenient)
     auto copy = std::make_unique<model::XModel>(*loaded);
     loaded.reset(); // the copy must stand on its own
     check(*copy);
+    play(*copy);
 }
 
 } // namespace
