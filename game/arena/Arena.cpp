@@ -135,7 +135,7 @@ void Arena::handleMessage(uint8_t type, uint8_t slot, const void* payload, uint3
 {
     const net::MessageSpec* spec = net::messageSpec(type);
     // Types the arena does not know, and payloads whose length does not fit the type, are dropped.
-    if (!spec || type == net::DeflectorLaunch || !net::payloadLengthValid(*spec, length)) return;
+    if (!spec || !net::payloadLengthValid(*spec, length)) return;
     if (type != net::ArenaSize && type != net::Shot && slot >= SlotCount) return;
     switch (type) {
     case net::ArenaSize: {
@@ -159,14 +159,28 @@ void Arena::handleMessage(uint8_t type, uint8_t slot, const void* payload, uint3
     case net::PlayerKilled:
         players_[slot].apply(type, payload, length);
         return;
-    case net::Shot:
-        // A received shot is not flown here: each machine simulates only its own player's shots.
+    case net::Shot: {
+        // Flown here too, so that it can hit this machine's own player, whose machine decides the hit.
+        if (slot != bullets_->index) return;
+        Particle shot;
+        std::memcpy(&shot, payload, sizeof shot);
+        bullets_->land(shot);
         return;
+    }
     case net::Chat: {
         char text[net::ChatCapacity + 1];
         std::memcpy(text, payload, length);
         text[length] = '\0';
         addMessage(text, players_[slot].colour(), slot);
+        return;
+    }
+    case net::DeflectorLaunch: {
+        float launched[4];
+        std::memcpy(launched, payload, sizeof launched);
+        for (const float value : launched) {
+            if (!std::isfinite(value)) return;
+        }
+        deflectors_->launch(Vec2(launched[0], launched[1]), Vec2(launched[2], launched[3]), Player::DeflectorSpeed);
         return;
     }
     default:
