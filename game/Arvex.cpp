@@ -130,28 +130,13 @@ void Arvex::serviceNetwork()
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            net::receive(*host_, event, checkContext(),
+            net::receive(*host_, event, arena_->checkContext(isHost_),
                          [this](const uint8_t* data, size_t length) { handlePacket(data, length); });
             break;
         default:
             break;
         }
     }
-}
-
-net::CheckContext Arvex::checkContext() const
-{
-    net::CheckContext context;
-    context.isHost = isHost_;
-    context.slotsInUse = 0;
-    if (arena_) {
-        for (uint32_t slot = 0; slot < Arena::SlotCount; ++slot) {
-            if (arena_->player(slot).isInUse()) context.slotsInUse |= 1u << slot;
-        }
-        context.bulletSystems = 1;
-        context.longestStreak = arena_->bullets().maxStreak;
-    }
-    return context;
 }
 
 void Arvex::handlePacket(const uint8_t* data, size_t length)

@@ -13,7 +13,6 @@
 #include "game/arena/Arena.h"
 #include "game/arena/ArenaOwner.h"
 #include "game/lobby/Lobby.h"
-#include "game/net/MessageCheck.h"
 #include "game/net/NetworkLibrary.h"
 
 class Arvex : public base::GameState, public ArenaOwner {
@@ -48,8 +47,6 @@ public:
     void serviceNetwork();
     // Applies one received message that passed the check; prints chat lines as "<name> text".
     void handlePacket(const uint8_t* data, size_t length);
-    // What this machine knows that the check of a received message needs.
-    net::CheckContext checkContext() const;
 
     uint32_t ping() const override;
     const char* playerName() const override;

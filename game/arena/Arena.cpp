@@ -77,6 +77,19 @@ int Arena::allocateSlot()
     return -1;
 }
 
+net::CheckContext Arena::checkContext(bool isHost) const
+{
+    net::CheckContext context;
+    context.isHost = isHost;
+    context.slotsInUse = 0;
+    for (uint32_t slot = 0; slot < SlotCount; ++slot) {
+        if (players_[slot].isInUse()) context.slotsInUse |= 1u << slot;
+    }
+    context.bulletSystems = 1;
+    context.longestStreak = bullets_->maxStreak;
+    return context;
+}
+
 Vec2 Arena::randomPosition() const
 {
     const float y = static_cast<float>(base::rand()) * size_.y / static_cast<float>(base::RandMax);
