@@ -134,6 +134,11 @@ TEST(MessageCheck, ValuesOutsideTheirBoundsAreDropped)
         {"arena side -1024", message(0, 0, int32(-1024)), client(), Verdict::BadArenaSize},
         {"arena side INT32_MAX", message(0, 0, int32(INT32_MAX)), client(), Verdict::BadArenaSize},
         {"arena side 64", message(0, 0, int32(64)), client(), Verdict::Accept},
+        // A wall's direction mirrors rebounding shots: only a unit vector, or none, keeps their speed.
+        {"deflector along (3, 4)", message(9, 1, floats({1, 2, 3, 4})), client(), Verdict::LaunchNotUnit},
+        {"deflector along (1e30, 0)", message(9, 1, floats({1, 2, 1e30f, 0})), client(), Verdict::LaunchNotUnit},
+        {"deflector along (0.5, 0)", message(9, 1, floats({1, 2, 0.5f, 0})), client(), Verdict::LaunchNotUnit},
+        {"deflector along (0, 0)", message(9, 1, floats({1, 2, 0, 0})), client(), Verdict::Accept},
         {"arena side 16384", message(0, 0, int32(16384)), client(), Verdict::Accept},
         {"victim -1", message(6, 0, int32(-1)), client(), Verdict::BadVictim},
         {"victim 32", message(6, 0, int32(32)), client(), Verdict::BadVictim},

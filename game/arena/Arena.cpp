@@ -77,6 +77,19 @@ int Arena::allocateSlot()
     return -1;
 }
 
+net::CheckContext Arena::checkContext(bool isHost) const
+{
+    net::CheckContext context;
+    context.isHost = isHost;
+    context.slotsInUse = 0;
+    for (uint32_t slot = 0; slot < SlotCount; ++slot) {
+        if (players_[slot].isInUse()) context.slotsInUse |= 1u << slot;
+    }
+    context.bulletSystems = 1;
+    context.longestStreak = bullets_->maxStreak;
+    return context;
+}
+
 Vec2 Arena::randomPosition() const
 {
     const float y = static_cast<float>(base::rand()) * size_.y / static_cast<float>(base::RandMax);
@@ -135,7 +148,7 @@ void Arena::handleMessage(uint8_t type, uint8_t slot, const void* payload, uint3
 {
     const net::MessageSpec* spec = net::messageSpec(type);
     // Types the arena does not know, and payloads whose length does not fit the type, are dropped.
-    if (!spec || type == net::DeflectorLaunch || !net::payloadLengthValid(*spec, length)) return;
+    if (!spec || !net::payloadLengthValid(*spec, length)) return;
     if (type != net::ArenaSize && type != net::Shot && slot >= SlotCount) return;
     switch (type) {
     case net::ArenaSize: {
@@ -159,14 +172,28 @@ void Arena::handleMessage(uint8_t type, uint8_t slot, const void* payload, uint3
     case net::PlayerKilled:
         players_[slot].apply(type, payload, length);
         return;
-    case net::Shot:
-        // A received shot is not flown here: each machine simulates only its own player's shots.
+    case net::Shot: {
+        // Flown here too, so that it can hit this machine's own player, whose machine decides the hit.
+        if (slot != bullets_->index) return;
+        Particle shot;
+        std::memcpy(&shot, payload, sizeof shot);
+        bullets_->land(shot);
         return;
+    }
     case net::Chat: {
         char text[net::ChatCapacity + 1];
         std::memcpy(text, payload, length);
         text[length] = '\0';
         addMessage(text, players_[slot].colour(), slot);
+        return;
+    }
+    case net::DeflectorLaunch: {
+        float launched[4];
+        std::memcpy(launched, payload, sizeof launched);
+        for (const float value : launched) {
+            if (!std::isfinite(value)) return;
+        }
+        deflectors_->launch(Vec2(launched[0], launched[1]), Vec2(launched[2], launched[3]), Player::DeflectorSpeed);
         return;
     }
     default:

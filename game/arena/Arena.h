@@ -11,6 +11,7 @@
 #include "game/arena/ChatLine.h"
 #include "game/arena/MessageLog.h"
 #include "game/arena/Player.h"
+#include "game/net/MessageCheck.h"
 #include "game/net/MessageTable.h"
 
 class Bullets;
@@ -42,6 +43,9 @@ public:
     // Applies one received game message. Any type, slot byte and length is safe: a message whose payload
     // does not fit its type, or whose slot byte is not a slot, changes nothing.
     void handleMessage(uint8_t type, uint8_t slot, const void* payload, uint32_t length);
+    // What the check of a received message needs to know of this arena: the slots in use, its one bullet
+    // system and that system's longest streak. The host fills in the sender's slot per message.
+    net::CheckContext checkContext(bool isHost) const;
     // The lowest free slot, reset for a new player; -1 when all are in use.
     int allocateSlot();
 

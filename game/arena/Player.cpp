@@ -34,7 +34,6 @@ constexpr float LaunchInterval = 0.8f;
 constexpr float ShotSpeed = 300.0f;
 constexpr uint32_t ShotsPerVolley = 3;
 constexpr float VolleySpread = 0.1f;
-constexpr float DeflectorSpeed = 150.0f;
 
 // The position and aim part of the record, as a move message carries it.
 constexpr size_t MovePart = offsetof(PlayerRecord, position);
@@ -179,7 +178,11 @@ void Player::update(Arena& arena, float dt)
         fireCooldown = FireInterval;
     }
     if (launch) {
-        arena.deflectors().launch(record.position + record.aim * radius(), record.aim, DeflectorSpeed);
+        // Every machine launches the same wall, so that shots rebound alike on every screen.
+        const Vec2 origin = record.position + record.aim * radius();
+        arena.deflectors().launch(origin, record.aim, DeflectorSpeed);
+        const float launched[4] = {origin.x, origin.y, record.aim.x, record.aim.y};
+        arena.send(net::DeflectorLaunch, static_cast<uint8_t>(slot_), launched, sizeof launched);
         launchCooldown = LaunchInterval;
     }
 }

@@ -15,6 +15,7 @@ public:
     static constexpr float FullHealth = 100.0f;
     static constexpr float RespawnTime = 5.0f;    // seconds a dead player stays out
     static constexpr float FirstSpawnDelay = 0.01f;
+    static constexpr float DeflectorSpeed = 150.0f; // of every wall, launched here or on another machine
 
     // Not in use, white, at (0, 0).
     Player();

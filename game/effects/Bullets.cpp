@@ -51,6 +51,14 @@ void Bullets::fire(uint32_t owner, Vec2 origin, Vec2 aim, float speed, uint32_t 
     }
 }
 
+void Bullets::land(const Particle& shot)
+{
+    Particle& record = emit(shot.position, shot.velocity, shot.colour);
+    record.streak = shot.streak;
+    record.life = shot.life;
+    record.flags = shot.flags & Particle::OwnerMask;
+}
+
 void Bullets::update(float dt)
 {
     Particles::update(dt);

@@ -20,6 +20,9 @@ public:
     // Fires count white shots from origin along the unit direction aim, scattered over spread radians,
     // each with a random head start, and announces each one.
     void fire(uint32_t owner, base::Vec2 origin, base::Vec2 aim, float speed, uint32_t count, float spread);
+    // Adds a shot another machine fired: it flies and hits here as the shooter's machine flies it, but is
+    // not announced again. Only its owner bits carry over; a deflector index means nothing on this machine.
+    void land(const Particle& shot);
     // The particle update, then the hit test.
     void update(float dt) override;
     // Shots fade from their colour at the head to nothing at the tail.

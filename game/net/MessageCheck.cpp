@@ -45,6 +45,13 @@ bool within(double value, float limit)
     return value <= double(limit) * (1.0 + double(ShotRounding));
 }
 
+bool unitOrZero(float x, float y)
+{
+    if (x == 0.0f && y == 0.0f) return true;
+    const double length = std::sqrt(double(x) * double(x) + double(y) * double(y));
+    return std::fabs(length - 1.0) <= double(LaunchUnitTolerance);
+}
+
 // Whether the shot could have come from an honest shooter's bullet system; owner receives its owner bits.
 Verdict checkShot(ByteReader& reader, const CheckContext& context, uint32_t& owner)
 {
@@ -89,6 +96,7 @@ const char* verdictName(Verdict verdict)
     case Verdict::ShotLifeTooLong: return "shot life too long";
     case Verdict::ShotStreakTooLong: return "shot streak too long";
     case Verdict::NotOwnSlot: return "not the sender's slot";
+    case Verdict::LaunchNotUnit: return "launch direction not a unit vector";
     }
     return "?";
 }
@@ -133,10 +141,17 @@ Verdict checkMessage(const uint8_t* data, size_t length, const CheckContext& con
     case PlayerRecord:
         if (!finitePlayerRecord(reader)) return Verdict::NonFinite;
         break;
-    case PlayerMove:
-    case DeflectorLaunch: // position and aim; origin and direction
+    case PlayerMove: // position and aim
         if (!finiteFloats(reader, 4)) return Verdict::NonFinite;
         break;
+    case DeflectorLaunch: {
+        float launched[4];
+        for (float& value : launched) {
+            if (!reader.readFloat(value) || !std::isfinite(value)) return Verdict::NonFinite;
+        }
+        if (!unitOrZero(launched[2], launched[3])) return Verdict::LaunchNotUnit;
+        break;
+    }
     case PlayerHealth:
         if (!finiteFloats(reader, 1)) return Verdict::NonFinite;
         break;

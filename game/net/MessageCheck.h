@@ -25,6 +25,7 @@ enum class Verdict : uint8_t {
     ShotLifeTooLong,
     ShotStreakTooLong,
     NotOwnSlot,        // host: a client speaking for a slot other than its own
+    LaunchNotUnit,     // a deflector launched along a direction that is neither a unit vector nor zero
 };
 
 const char* verdictName(Verdict verdict);
@@ -49,6 +50,11 @@ constexpr int32_t ArenaSideMax = 16384;
 constexpr float ShotSpeedMax = 300.0f;
 constexpr float ShotLifeMax = 5.1f;
 constexpr float ShotRounding = 1e-4f;
+
+// A wall's direction is also the normal that rebounds mirror about, so any other length would scale every
+// rebounding shot's speed. An honest launcher sends its normalised aim: length 1 within float rounding, or
+// exactly zero when it points at its own centre.
+constexpr float LaunchUnitTolerance = 1e-4f;
 
 // Checks the whole message against the message table and the context without changing anything.
 // Reads nothing outside data[0, length).

@@ -79,9 +79,14 @@ void requireSound(const uint8_t* packet, size_t length, const net::CheckContext&
         require(payloadLength == 0 || finiteRun(payload, 40, 9));
         break;
     case net::PlayerMove:
-    case net::DeflectorLaunch:
         require(finiteRun(payload, 0, 4));
         break;
+    case net::DeflectorLaunch: {
+        require(finiteRun(payload, 0, 4));
+        const double direction = std::hypot(double(floatAt(payload, 8)), double(floatAt(payload, 12)));
+        require(direction == 0.0 || std::fabs(direction - 1.0) <= 1.001e-4);
+        break;
+    }
     case net::PlayerHealth:
         require(finiteRun(payload, 0, 1));
         break;

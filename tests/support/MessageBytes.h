@@ -2,6 +2,7 @@
 // and any hostile variation of them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +40,11 @@ inline void putU32(Bytes& bytes, size_t offset, uint32_t value) { std::memcpy(&b
 
 inline Bytes message(uint8_t type, uint8_t player, const Bytes& payload = {})
 {
-    Bytes bytes{type, player};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    // Sized once: GCC 12 misreads an insert that grows a two-byte vector as a write out of bounds.
+    Bytes bytes(2 + payload.size());
+    bytes[0] = type;
+    bytes[1] = player;
+    std::copy(payload.begin(), payload.end(), bytes.begin() + 2);
     return bytes;
 }
 
