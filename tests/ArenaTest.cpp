@@ -178,8 +178,8 @@ TEST_F(ArenaFrame, MessagesOfAnyShapeTouchNothingOutsideTheirSlot)
     for (uint32_t length : lengths) {
         std::vector<uint8_t> payload(filler.begin(), filler.begin() + length);
         for (uint8_t type : {net::ArenaSize, net::PlayerRecord, net::PlayerMove, net::PlayerHealth, net::PlayerKilled}) {
-            const net::MessageSpec& spec = *net::messageSpec(type);
-            if (net::payloadLengthValid(spec, length)) continue;
+            const net::MessageKind& kind = *net::messageKind(type);
+            if (net::payloadLengthValid(kind, length)) continue;
             arena.handleMessage(type, 1, payload.data(), length);
         }
         if (length > net::ChatCapacity || length == 0) arena.handleMessage(net::Chat, 1, payload.data(), length);

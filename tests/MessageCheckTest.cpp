@@ -318,7 +318,7 @@ TEST(MessageCheck, EveryTruncationOfAnHonestMessageIsDropped)
         for (size_t length = 0; length < bytes.size(); ++length) {
             const Bytes cut(bytes.begin(), bytes.begin() + length);
             const Verdict verdict = check(cut, client());
-            const bool stillWhole = length >= 2 && net::payloadLengthValid(net::messageSpecs[type], length - 2);
+            const bool stillWhole = length >= 2 && net::payloadLengthValid(net::messageKinds[type], length - 2);
             if (stillWhole) continue; // a shorter chat line, or a welcome cut to its header
             EXPECT_TRUE(verdict == Verdict::TooShort || verdict == Verdict::BadLength) << what << " cut to " << length;
         }

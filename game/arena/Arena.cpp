@@ -115,9 +115,9 @@ bool Arena::clamp(Vec2& point) const
 
 void Arena::send(uint8_t type, uint8_t slot, const void* payload, uint32_t length)
 {
-    const net::MessageSpec* spec = net::messageSpec(type);
-    if (!spec) return;
-    owner_.send(type, slot, payload, length, spec->channel, spec->reliable);
+    const net::MessageKind* kind = net::messageKind(type);
+    if (!kind) return;
+    owner_.send(type, slot, payload, length, kind->channel, kind->reliable);
 }
 
 void Arena::addMessage(const char* text, const Colour& colour, uint32_t slot)
@@ -146,9 +146,9 @@ void Arena::welcome(uint8_t slot, const void* payload, uint32_t length)
 
 void Arena::handleMessage(uint8_t type, uint8_t slot, const void* payload, uint32_t length)
 {
-    const net::MessageSpec* spec = net::messageSpec(type);
+    const net::MessageKind* kind = net::messageKind(type);
     // Types the arena does not know, and payloads whose length does not fit the type, are dropped.
-    if (!spec || !net::payloadLengthValid(*spec, length)) return;
+    if (!kind || !net::payloadLengthValid(*kind, length)) return;
     if (type != net::ArenaSize && type != net::Shot && slot >= SlotCount) return;
     switch (type) {
     case net::ArenaSize: {

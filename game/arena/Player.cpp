@@ -70,8 +70,8 @@ void Player::reset(uint32_t slot)
 
 bool Player::apply(uint8_t type, const void* payload, uint32_t length)
 {
-    const net::MessageSpec* spec = net::messageSpec(type);
-    if (!spec || !net::payloadLengthValid(*spec, length)) return false;
+    const net::MessageKind* kind = net::messageKind(type);
+    if (!kind || !net::payloadLengthValid(*kind, length)) return false;
     switch (type) {
     case net::PlayerRecord: {
         PlayerRecord received;

@@ -18,10 +18,10 @@ constexpr enet_uint32 TravelFlags =
 
 ENetPacket* makeMessage(uint8_t type, uint8_t player, const void* payload, uint32_t length)
 {
-    const MessageSpec* spec = messageSpec(type);
-    if (!spec || !payloadLengthValid(*spec, length) || (length != 0 && !payload)) return nullptr;
+    const MessageKind* kind = messageKind(type);
+    if (!kind || !payloadLengthValid(*kind, length) || (length != 0 && !payload)) return nullptr;
     ENetPacket* packet =
-        enet_packet_create(nullptr, HeaderSize + length, spec->reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_packet_create(nullptr, HeaderSize + length, kind->reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) return nullptr;
     packet->data[0] = type;
     packet->data[1] = player;
@@ -34,7 +34,7 @@ bool send(ENetHost& host, uint8_t type, uint8_t player, const void* payload, uin
     ENetPacket* packet = makeMessage(type, player, payload, length);
     if (!packet) return false;
     // Destroys the packet itself when no peer took it.
-    enet_host_broadcast(&host, messageSpecs[type].channel, packet);
+    enet_host_broadcast(&host, messageKinds[type].channel, packet);
     return true;
 }
 
@@ -42,7 +42,7 @@ bool sendTo(ENetPeer& peer, uint8_t type, uint8_t player, const void* payload, u
 {
     ENetPacket* packet = makeMessage(type, player, payload, length);
     if (!packet) return false;
-    if (enet_peer_send(&peer, messageSpecs[type].channel, packet) != 0) {
+    if (enet_peer_send(&peer, messageKinds[type].channel, packet) != 0) {
         enet_packet_destroy(packet);
         return false;
     }

@@ -106,16 +106,16 @@ Verdict checkMessage(const uint8_t* data, size_t length, const CheckContext& con
     if (length < HeaderSize) return Verdict::TooShort;
     const uint8_t type = data[0];
     const uint8_t player = data[1];
-    const MessageSpec* spec = messageSpec(type);
-    if (!spec) return Verdict::UnknownType;
+    const MessageKind* kind = messageKind(type);
+    if (!kind) return Verdict::UnknownType;
 
     if (context.isHost) {
         if (!isSlot(context.senderSlot)) return Verdict::NoSenderSlot;
-        if (spec->speaker == Speaker::HostOnly) return Verdict::HostOnlyType;
+        if (kind->speaker == Speaker::HostOnly) return Verdict::HostOnlyType;
     }
 
     const size_t payloadLength = length - HeaderSize;
-    if (payloadLength > spec->maxPayload || !payloadLengthValid(*spec, uint32_t(payloadLength))) {
+    if (payloadLength > kind->maxPayload || !payloadLengthValid(*kind, uint32_t(payloadLength))) {
         return Verdict::BadLength;
     }
     // A shot's player byte is the index of a bullet system; every other player byte is a slot.
@@ -170,7 +170,7 @@ Verdict checkMessage(const uint8_t* data, size_t length, const CheckContext& con
 
     if (context.isHost) {
         int64_t spokenFor = -1;
-        switch (spec->speaker) {
+        switch (kind->speaker) {
         case Speaker::PlayerByte: spokenFor = player; break;
         case Speaker::PayloadSlot: spokenFor = victim; break;
         case Speaker::ShotOwner: spokenFor = owner; break;

@@ -32,7 +32,7 @@ enum class Speaker : uint8_t {
     ShotOwner,    // the owner bits of the particle record
 };
 
-struct MessageSpec {
+struct MessageKind {
     uint16_t minPayload;
     uint16_t maxPayload;
     bool emptyAllowed; // a payload of 0 bytes is also valid
@@ -44,7 +44,7 @@ struct MessageSpec {
 constexpr uint32_t ChatCapacity = 127; // the chat line holds 127 characters
 constexpr uint32_t MaxPayload = ChatCapacity;
 
-constexpr MessageSpec messageSpecs[MessageTypeCount] = {
+constexpr MessageKind messageKinds[MessageTypeCount] = {
     {4, 4, false, 0, true, Speaker::HostOnly},             // ArenaSize
     {80, 80, true, 0, true, Speaker::HostOnly},            // Welcome
     {0, 0, true, 0, true, Speaker::HostOnly},              // PlayerLeft
@@ -57,15 +57,15 @@ constexpr MessageSpec messageSpecs[MessageTypeCount] = {
     {16, 16, false, 1, true, Speaker::PlayerByte},         // DeflectorLaunch
 };
 
-inline const MessageSpec* messageSpec(uint32_t type)
+inline const MessageKind* messageKind(uint32_t type)
 {
-    return type < MessageTypeCount ? &messageSpecs[type] : nullptr;
+    return type < MessageTypeCount ? &messageKinds[type] : nullptr;
 }
 
 // Whether a payload length fits its type's table entry.
-inline bool payloadLengthValid(const MessageSpec& spec, uint32_t length)
+inline bool payloadLengthValid(const MessageKind& kind, uint32_t length)
 {
-    return (length == 0 && spec.emptyAllowed) || (length >= spec.minPayload && length <= spec.maxPayload);
+    return (length == 0 && kind.emptyAllowed) || (length >= kind.minPayload && length <= kind.maxPayload);
 }
 
 } // namespace net

@@ -62,8 +62,8 @@ void requireSound(const uint8_t* packet, size_t length, const net::CheckContext&
     const uint8_t* payload = packet + 2;
     const size_t payloadLength = length - 2;
     require(type < net::MessageTypeCount);
-    const net::MessageSpec& spec = net::messageSpecs[type];
-    require(net::payloadLengthValid(spec, uint32_t(payloadLength)) && payloadLength <= spec.maxPayload);
+    const net::MessageKind& kind = net::messageKinds[type];
+    require(net::payloadLengthValid(kind, uint32_t(payloadLength)) && payloadLength <= kind.maxPayload);
     require(type == net::Shot ? player < context.bulletSystems : player < 32);
 
     int32_t spokenFor = player;
@@ -109,7 +109,7 @@ void requireSound(const uint8_t* packet, size_t length, const net::CheckContext&
         break;
     }
     if (context.isHost) {
-        require(spec.speaker != net::Speaker::HostOnly);
+        require(kind.speaker != net::Speaker::HostOnly);
         require(context.senderSlot >= 0 && context.senderSlot < 32 && spokenFor == context.senderSlot);
     }
 }
