@@ -83,8 +83,8 @@ void requireSound(const uint8_t* packet, size_t length, const net::CheckContext&
         break;
     case net::DeflectorLaunch: {
         require(finiteRun(payload, 0, 4));
-        const double length = std::hypot(double(floatAt(payload, 8)), double(floatAt(payload, 12)));
-        require(length == 0.0 || std::fabs(length - 1.0) <= 1.001e-4);
+        const double direction = std::hypot(double(floatAt(payload, 8)), double(floatAt(payload, 12)));
+        require(direction == 0.0 || std::fabs(direction - 1.0) <= 1.001e-4);
         break;
     }
     case net::PlayerHealth:
