@@ -272,7 +272,7 @@ TEST_F(Loopback, ClientAppliesOnlyWhatPassesItsCheck)
     startHost();
     connectClient();
     using V = net::Verdict;
-    Particle strayOwner = firedShot(9, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f); // slot 9 is not in use
+    Particle strayOwner = firedShot(40, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f); // 40 is no slot
     Particle longLived = firedShot(2, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f);
     longLived.life = 60.0f;
     const std::pair<Bytes, V> fromHost[] = {
