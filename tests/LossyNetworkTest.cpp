@@ -25,6 +25,7 @@
 #include "base/Game.h"
 #include "game/Arvex.h"
 #include "game/effects/Bullets.h"
+#include "game/effects/Particle.h"
 #include "game/net/MessageTable.h"
 #include "gui/Frame.h"
 #include "gui/Input.h"
@@ -111,7 +112,31 @@ TEST(LossyLink, EchoesAcrossShowTheDelayAndSomeLoss)
     }
     ASSERT_TRUE(echo->ok() && prober->ok());
 
-    // 200 numbered probes, one every 5 ms; beta sends each one back as it comes.
+    // Beta sends each probe back as it comes; the prober takes what came back.
+    auto service = [&](const std::function<void(int)>& back) {
+        pollfd ready[2] = {{echo->fd(), POLLIN, 0}, {prober->fd(), POLLIN, 0}};
+        poll(ready, 2, 1);
+        int number;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        while (recvfrom(echo->fd(), &number, sizeof number, 0, reinterpret_cast<sockaddr*>(&from), &fromLength) ==
+               sizeof number) {
+            sendto(echo->fd(), &number, sizeof number, 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+        while (recv(prober->fd(), &number, sizeof number, 0) == sizeof number) back(number);
+    };
+    // First both machines learn each other's hardware address (ARP, which the link may lose too, retries only
+    // after a second), so that no probe waits for it.
+    constexpr int WarmUp = -1;
+    bool warm = false;
+    for (const Clock::time_point start = Clock::now(); !warm && secondsSince(start) < 10.0;) {
+        prober->sendTo(betaIp, echo->port(), &WarmUp, sizeof WarmUp);
+        const Clock::time_point sent = Clock::now();
+        while (!warm && secondsSince(sent) < 0.2) service([&](int number) { warm = number == WarmUp; });
+    }
+    ASSERT_TRUE(warm) << "no echo came back";
+
+    // 200 numbered probes, one every 5 ms.
     constexpr int Count = 200;
     std::vector<double> sentAt(Count, -1.0), roundTripMs;
     int outOfOrder = 0, highest = -1;
@@ -123,21 +148,13 @@ TEST(LossyLink, EchoesAcrossShowTheDelayAndSomeLoss)
             prober->sendTo(betaIp, echo->port(), &sent, sizeof sent);
             ++sent;
         }
-        pollfd ready[2] = {{echo->fd(), POLLIN, 0}, {prober->fd(), POLLIN, 0}};
-        poll(ready, 2, 1);
-        int number;
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        while (recvfrom(echo->fd(), &number, sizeof number, 0, reinterpret_cast<sockaddr*>(&from), &fromLength) ==
-               sizeof number) {
-            sendto(echo->fd(), &number, sizeof number, 0, reinterpret_cast<sockaddr*>(&from), fromLength);
-        }
-        while (recv(prober->fd(), &number, sizeof number, 0) == sizeof number) {
+        service([&](int number) {
+            if (number == WarmUp) return; // a late copy of the warm-up
             ASSERT_TRUE(number >= 0 && number < sent);
             roundTripMs.push_back((secondsSince(start) - sentAt[number]) * 1000.0);
             outOfOrder += number < highest ? 1 : 0;
             highest = std::max(highest, number);
-        }
+        });
     }
 
     // Each crossing loses 10 %, so about 19 % of the echoes; the bounds leave room for chance, never for none.
@@ -147,6 +164,8 @@ TEST(LossyLink, EchoesAcrossShowTheDelayAndSomeLoss)
     ASSERT_FALSE(roundTripMs.empty());
     std::sort(roundTripMs.begin(), roundTripMs.end());
     const double median = roundTripMs[roundTripMs.size() / 2];
+    std::printf("Echoes: %zu of %d back, round trip %.1f ms lowest, %.1f median, %.1f highest, %d overtaken\n",
+                roundTripMs.size(), Count, roundTripMs.front(), median, roundTripMs.back(), outOfOrder);
     EXPECT_GT(median, 1.5 * OneWayDelayMs) << "two crossings of 40 ms each";
     EXPECT_LT(median, 2 * OneWayDelayMs + 120.0) << "loosely, for a loaded machine";
     EXPECT_GE(roundTripMs[roundTripMs.size() / 20], 20.0) << "only a frame reordered both ways goes faster";
@@ -354,6 +373,23 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     ASSERT_TRUE(joined(gamma));
     GUI::Control::focused = nullptr;
 
+    // The newcomer fires at once: a volley in each of its first frames alive, slow shots from near a corner that
+    // neither rebound nor expire for five seconds. Its shots travel on the other channel than its record, so
+    // they may come before the others have heard of it; they must not be lost for that.
+    constexpr int Volleys = 10;
+    int volleys = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            Player* newcomer = gamma.arvex->arena()->localPlayer();
+            if (newcomer && newcomer->isAlive() && volleys < Volleys) {
+                gamma.arvex->arena()->bullets().fire(newcomer->slot(), Vec2(30, 30), Vec2(1, 0), 10.0f, 3, 0.0f);
+                ++volleys;
+            }
+            return volleys == Volleys;
+        },
+        5.0));
+    const Clock::time_point fired = Clock::now();
+
     // Every machine has its slot and has heard of every player.
     ASSERT_TRUE(runUntil(
         [&] {
@@ -370,30 +406,51 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     std::map<std::string, uint32_t> slotOf;
     for (auto& machine : machines) slotOf[machine->name] = machine->arvex->arena()->localSlot();
 
+    // Every machine flies all of the newcomer's shots: the records it holds with gamma's owner bits.
+    auto shotsOf = [](Arena& arena, uint32_t owner) {
+        const Bullets& bullets = arena.bullets();
+        int count = 0;
+        for (uint32_t i = bullets.head; i != bullets.tail; i = (i + 1) % bullets.capacity) {
+            const uint32_t flags = bullets.records[i].flags;
+            count += (flags & Particle::OwnerMask) >> Particle::OwnerShift == owner && !(flags & Particle::Rebounded);
+        }
+        return count;
+    };
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return shotsOf(*alpha.arvex->arena(), slotOf["gamma"]) == 3 * Volleys &&
+                   shotsOf(*beta.arvex->arena(), slotOf["gamma"]) == 3 * Volleys;
+        },
+        4.0))
+        << "alpha holds " << shotsOf(*alpha.arvex->arena(), slotOf["gamma"]) << ", beta "
+        << shotsOf(*beta.arvex->arena(), slotOf["gamma"]) << " of " << 3 * Volleys;
+    EXPECT_LT(secondsSince(fired), 5.0) << "counted before the first shots ran out of life";
+
     // Every machine sends 30 numbered chat lines, one every 50 ms, while every player walks up and down.
     // Each machine notes, for every other player, how long it went without hearing a move.
     constexpr int Lines = 30;
+    // Gaps are counted in frames, not seconds, so that a runner too busy to run the frames is not taken for a
+    // network that stopped delivering.
     struct Watch {
         Vec2 last;
-        Clock::time_point changed;
-        double longestGap = 0.0;
+        int changedAt = 0;
+        int longestGap = 0;
         int changes = 0;
     };
+    int frames = 0;
     std::map<std::pair<std::string, uint32_t>, Watch> watches;
     const Clock::time_point walkStart = Clock::now();
     afterFrame = [&] {
+        ++frames;
         for (auto& machine : machines) {
             for (uint32_t slot = 0; slot < 3; ++slot) {
                 if (slot == machine->arvex->arena()->localSlot()) continue;
                 Watch& watch = watches[{machine->name, slot}];
                 const Vec2 position = machine->arvex->arena()->player(slot).position();
                 if (watch.changes == 0 || position.x != watch.last.x || position.y != watch.last.y) {
-                    if (watch.changes > 0) {
-                        watch.longestGap = std::max(
-                            watch.longestGap, std::chrono::duration<double>(Clock::now() - watch.changed).count());
-                    }
+                    if (watch.changes > 0) watch.longestGap = std::max(watch.longestGap, frames - watch.changedAt);
                     watch.last = position;
-                    watch.changed = Clock::now();
+                    watch.changedAt = frames;
                     ++watch.changes;
                 }
             }
@@ -401,8 +458,8 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     };
     int key = 0;
     for (int line = 0; line < Lines; ++line) {
-        // Half a second up, half a second down: never stuck at an edge for long.
-        const int wanted = int(secondsSince(walkStart) / 0.5) % 2 == 0 ? SDLK_w : SDLK_s;
+        // A quarter of a second up, a quarter down: never stuck at an edge for long.
+        const int wanted = int(secondsSince(walkStart) / 0.25) % 2 == 0 ? SDLK_w : SDLK_s;
         if (wanted != key) {
             if (key) platform.keyUp(key);
             platform.keyDown(wanted);
@@ -445,7 +502,8 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     for (const auto& [key2, watch] : watches) {
         const std::string where = key2.first + " hearing slot " + std::to_string(key2.second);
         EXPECT_GT(watch.changes, 20) << where;
-        EXPECT_LT(watch.longestGap, 1.0) << where;
+        // 100 frames are 0.8 s: a quarter of a second at an edge, and many moves lost in a row.
+        EXPECT_LT(watch.longestGap, 100) << where << " of " << frames << " frames";
     }
 
     // A client's ping is the link's round trip, two crossings of 40 ms, not loopback's fraction of a millisecond.
