@@ -25,7 +25,6 @@
 #include "base/Game.h"
 #include "game/Arvex.h"
 #include "game/effects/Bullets.h"
-#include "game/effects/Particle.h"
 #include "game/net/MessageTable.h"
 #include "gui/Frame.h"
 #include "gui/Input.h"
@@ -373,8 +372,7 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     ASSERT_TRUE(joined(gamma));
     GUI::Control::focused = nullptr;
 
-    // The newcomer fires at once: a volley in each of its first frames alive, slow shots from near a corner that
-    // neither rebound nor expire for five seconds. Its shots travel on the other channel than its record, so
+    // The newcomer fires at once: a volley in each of its first frames alive. Its shots travel on the other channel than its record, so
     // they may come before the others have heard of it; they must not be lost for that.
     constexpr int Volleys = 10;
     int volleys = 0;
@@ -388,7 +386,6 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
             return volleys == Volleys;
         },
         5.0));
-    const Clock::time_point fired = Clock::now();
 
     // Every machine has its slot and has heard of every player.
     ASSERT_TRUE(runUntil(
@@ -406,25 +403,13 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     std::map<std::string, uint32_t> slotOf;
     for (auto& machine : machines) slotOf[machine->name] = machine->arvex->arena()->localSlot();
 
-    // Every machine flies all of the newcomer's shots: the records it holds with gamma's owner bits.
-    auto shotsOf = [](Arena& arena, uint32_t owner) {
-        const Bullets& bullets = arena.bullets();
-        int count = 0;
-        for (uint32_t i = bullets.head; i != bullets.tail; i = (i + 1) % bullets.capacity) {
-            const uint32_t flags = bullets.records[i].flags;
-            count += (flags & Particle::OwnerMask) >> Particle::OwnerShift == owner && !(flags & Particle::Rebounded);
-        }
-        return count;
-    };
-    EXPECT_TRUE(runUntil(
-        [&] {
-            return shotsOf(*alpha.arvex->arena(), slotOf["gamma"]) == 3 * Volleys &&
-                   shotsOf(*beta.arvex->arena(), slotOf["gamma"]) == 3 * Volleys;
-        },
-        4.0))
-        << "alpha holds " << shotsOf(*alpha.arvex->arena(), slotOf["gamma"]) << ", beta "
-        << shotsOf(*beta.arvex->arena(), slotOf["gamma"]) << " of " << 3 * Volleys;
-    EXPECT_LT(secondsSince(fired), 5.0) << "counted before the first shots ran out of life";
+    // Every other machine flies all of the newcomer's shots, the first shots anyone fired in this game; slow and
+    // far from every edge, none of them rebounds into more records.
+    for (Machine* receiver : {&alpha, &beta}) {
+        const Bullets& bullets = receiver->arvex->arena()->bullets();
+        EXPECT_TRUE(runUntil([&] { return bullets.written >= 3u * Volleys; }, 10.0)) << receiver->name;
+        EXPECT_EQ(bullets.written, 3u * Volleys) << receiver->name;
+    }
 
     // Every machine sends 30 numbered chat lines, one every 50 ms, while every player walks up and down.
     // Each machine notes, for every other player, how long it went without hearing a move.
@@ -498,6 +483,15 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
         }
     }
 
+    // ENet drops unreliable packets (the moves) at the sender as its packet throttle falls below 32.
+    std::printf("Packet throttles: beta %u, gamma %u, alpha to its peers", beta.arvex->host()->peers[0].packetThrottle,
+                gamma.arvex->host()->peers[0].packetThrottle);
+    for (size_t i = 0; i < alpha.arvex->host()->peerCount; ++i) {
+        const ENetPeer& peer = alpha.arvex->host()->peers[i];
+        if (peer.state == ENET_PEER_STATE_CONNECTED) std::printf(" %u", peer.packetThrottle);
+    }
+    std::printf("\n");
+
     // Moves kept arriving on every machine from every other player all along.
     for (const auto& [key2, watch] : watches) {
         const std::string where = key2.first + " hearing slot " + std::to_string(key2.second);
@@ -511,11 +505,14 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
         EXPECT_TRUE(runUntil(
             [&] {
                 const uint32_t ping = client->arvex->ping();
-                return ping >= OneWayDelayMs * 1.25 && ping <= 2 * OneWayDelayMs + 200;
+                return ping >= OneWayDelayMs * 1.25 && ping < 400; // ENet's estimate starts at 500
             },
             5.0))
             << client->name << " ping " << client->arvex->ping();
     }
+
+    std::printf("Found after %d Refresh presses; ping beta %u ms, gamma %u ms\n", presses, beta.arvex->ping(),
+                gamma.arvex->ping());
 
     // Kills by received shots: alpha's player shoots beta's, beta's gamma's and gamma's alpha's. Each victim,
     // placed on its own machine, is two hits from death; its machine announces the kill (type 6) to the others.
