@@ -364,6 +364,9 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
         runUntil([&] { return joined(beta) || !attempting(beta); }, 6.0, {&alpha, &beta});
     }
     ASSERT_TRUE(joined(beta));
+    // The host greets beta only once its side of the connection is up, which a lost acknowledgement delays; what
+    // is sent before that greeting is not for beta, so gamma comes only after it.
+    ASSERT_TRUE(runUntil([&] { return beta.arvex->arena()->localPlayer() != nullptr; }, 10.0));
     static_cast<GUI::Input&>(gamesControl(gamma, 3)).setText(alphaIp.c_str());
     for (int attempt = 0; attempt < 3 && !joined(gamma); ++attempt) {
         press(gamma, 5);
