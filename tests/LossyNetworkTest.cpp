@@ -375,8 +375,9 @@ TEST_F(LossyGame, ReliableMessagesArriveOnceAndInOrderTheGameGoesOnAndTheHostIsF
     ASSERT_TRUE(joined(gamma));
     GUI::Control::focused = nullptr;
 
-    // The newcomer fires at once: a volley in each of its first frames alive. Its shots travel on the other channel than its record, so
-    // they may come before the others have heard of it; they must not be lost for that.
+    // The newcomer fires at once, a volley in each of its first frames alive, slow shots near a corner. They travel
+    // on the other channel than its record, so they may come before the others have heard of it; they must not be
+    // lost for that.
     constexpr int Volleys = 10;
     int volleys = 0;
     ASSERT_TRUE(runUntil(
