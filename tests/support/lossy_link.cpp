@@ -198,7 +198,8 @@ int main(int argc, char** argv)
 
     const FrameSchedule::Counts& counts = schedule.counts();
     std::fprintf(stderr,
-                 "lossy_link: frames %llu lost %llu overflowed %llu reordered %llu forwarded %llu write-failures %llu\n",
+                 "lossy_link: frames %llu lost %llu overflowed %llu reordered %llu forwarded %llu"
+                 " write-failures %llu\n",
                  static_cast<unsigned long long>(counts.offered), static_cast<unsigned long long>(counts.lost),
                  static_cast<unsigned long long>(counts.overflowed), static_cast<unsigned long long>(counts.reordered),
                  static_cast<unsigned long long>(counts.released), static_cast<unsigned long long>(writeFailures));
