@@ -36,7 +36,8 @@ bool positiveSeconds(const char* text, double& value)
 
 bool ServerOptions::parse(int argc, const char* const argv[], std::string& error)
 {
-    for (int i = 0; i < argc; ++i) {
+    // Every option takes a value: names at even places, values after them.
+    for (int i = 0; i < argc; i += 2) {
         const char* name = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long number = 0;
@@ -61,7 +62,6 @@ bool ServerOptions::parse(int argc, const char* const argv[], std::string& error
             error = std::string("bad value for ") + name;
             return false;
         }
-        ++i;
     }
     return true;
 }
