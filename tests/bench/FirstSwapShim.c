@@ -1,4 +1,5 @@
-/* Preloaded into a program to note how long after its launch its first SDL_GL_SwapBuffers returned. */
+/* Preloaded into a program to note how long after its launch its first SDL_GL_SwapBuffers returned, and its
+   resident memory then. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -9,7 +10,24 @@
 
 /* The launcher puts its clock reading (seconds since the epoch, as bash's EPOCHREALTIME gives it) in
    ARVEX_LAUNCHED_AT just before it starts the program, and names the file that collects the figures in
-   ARVEX_FIRST_SWAP_FILE. The program ends right after its first swap, so runs can be repeated quickly. */
+   ARVEX_FIRST_SWAP_FILE, which gets one line per run: milliseconds, then resident kilobytes. The program ends
+   right after its first swap, so runs can be repeated quickly. */
+static long residentKilobytes(void)
+{
+    long kilobytes = -1;
+    char line[256];
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    while (fgets(line, sizeof line, status)) {
+        if (strncmp(line, "VmRSS:", 6) == 0) {
+            if (sscanf(line + 6, "%ld", &kilobytes) != 1) kilobytes = -1;
+            break;
+        }
+    }
+    fclose(status);
+    return kilobytes;
+}
+
 void SDL_GL_SwapBuffers(void)
 {
     /* dlsym returns an object pointer; copying its bits is the portable way to a function pointer. */
@@ -26,7 +44,7 @@ void SDL_GL_SwapBuffers(void)
         const double elapsed = (double)now.tv_sec + (double)now.tv_nsec * 1e-9 - strtod(launched, NULL);
         FILE* file = fopen(path, "a");
         if (file) {
-            fprintf(file, "%.3f\n", elapsed * 1000.0);
+            fprintf(file, "%.3f %ld\n", elapsed * 1000.0, residentKilobytes());
             fclose(file);
         }
     }

@@ -22,7 +22,8 @@ launch() {
   ) >/dev/null 2>&1
 }
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# median FILE COLUMN
+median() { awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 launch "$work/warm" "$build/game/arvex"
 launch "$work/warm" "$build/tests/bench/minimal_gl_window"
@@ -35,9 +36,12 @@ for name in arvex minimal; do
   [ "$count" -eq "$runs" ] || { echo "startup: $name swapped in $count of $runs runs" >&2; exit 1; }
 done
 
-arvex=$(median "$work/arvex")
-minimal=$(median "$work/minimal")
-echo "startup: arvex runs (ms): $(sort -n "$work/arvex" | tr '\n' ' ')"
-echo "startup: minimal runs (ms): $(sort -n "$work/minimal" | tr '\n' ' ')"
+arvex=$(median "$work/arvex" 1)
+minimal=$(median "$work/minimal" 1)
+echo "startup: arvex runs (ms): $(awk '{ print $1 }' "$work/arvex" | sort -n | tr '\n' ' ')"
+echo "startup: minimal runs (ms): $(awk '{ print $1 }' "$work/minimal" | sort -n | tr '\n' ' ')"
 awk -v a="$arvex" -v m="$minimal" -v n="$runs" 'BEGIN {
   printf "startup: arvex lobby first frame median %.1f ms, minimal SDL OpenGL window median %.1f ms, ratio %.2f (goal at most 1.5), %d runs each\n", a, m, a / m, n }'
+# The memory each holds at that first frame: what the window and GL driver cost before the game does anything.
+awk -v a="$(median "$work/arvex" 2)" -v m="$(median "$work/minimal" 2)" 'BEGIN {
+  printf "startup: resident at the first frame: arvex %.1f MB, minimal SDL OpenGL window %.1f MB\n", a / 1024, m / 1024 }'
