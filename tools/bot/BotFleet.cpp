@@ -1,4 +1,4 @@
-// The ENet edge of arvex-bot: one client host per bot, all serviced from one loop at 60 frames per second.
+// The ENet edge of arvex-bot: one client host per bot, all serviced from one loop at 60 frames per second unless told otherwise.
 #include "tools/bot/BotFleet.h"
 
 #include <enet/enet.h>
@@ -20,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr double ConnectSeconds = 4.0; // as long as the lobby waits
 constexpr double DrainSeconds = 1.5;   // after the last chat line, for the reliable ones in flight
 constexpr double LeaveSeconds = 1.0;   // for the host to take the disconnections
@@ -158,7 +157,7 @@ int runBots(const BotOptions& options)
         }
         std::fflush(stdout);
 
-        nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+        nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
         const Clock::time_point current = Clock::now();
         if (nextFrame < current) nextFrame = current; // behind: play on without catching up in a burst
         std::this_thread::sleep_until(nextFrame);

@@ -1,4 +1,4 @@
-// The ENet edge of arvex-bot: one client host per bot, all serviced from one loop at 60 frames per second.
+// The ENet edge of arvex-bot: one client host per bot, all serviced from one loop at 60 frames per second unless told otherwise.
 #pragma once
 
 #include "tools/bot/BotOptions.h"

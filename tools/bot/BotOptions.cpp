@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const BotUsage = "usage: arvex-bot --connect HOST[:PORT] --count N [--seconds S] [--chat-every S]";
+const char* const BotUsage = "usage: arvex-bot --connect HOST[:PORT] --count N [--seconds S] [--chat-every S] [--fps F]";
 
 namespace {
 
@@ -51,11 +51,11 @@ bool parseAddress(const char* text, BotOptions& options)
 bool parseBotOptions(int argc, const char* const* argv, BotOptions& options, std::string& error)
 {
     BotOptions parsed;
-    bool seen[4] = {false, false, false, false};
-    const char* const names[4] = {"--connect", "--count", "--seconds", "--chat-every"};
+    bool seen[5] = {false, false, false, false, false};
+    const char* const names[5] = {"--connect", "--count", "--seconds", "--chat-every", "--fps"};
     for (int i = 1; i < argc; i += 2) {
         int which = -1;
-        for (int n = 0; n < 4; ++n) {
+        for (int n = 0; n < 5; ++n) {
             if (std::strcmp(argv[i], names[n]) == 0) which = n;
         }
         if (which < 0) {
@@ -83,6 +83,12 @@ bool parseBotOptions(int argc, const char* const* argv, BotOptions& options, std
         }
         case 2: ok = parseSeconds(value, parsed.seconds) && parsed.seconds > 0.0; break;
         case 3: ok = parseSeconds(value, parsed.chatEvery); break;
+        case 4: {
+            unsigned long fps = 0;
+            ok = parseUnsigned(value, 1000, fps) && fps >= 1;
+            parsed.fps = static_cast<double>(fps);
+            break;
+        }
         }
         if (!ok) {
             error = std::string("bad value for ") + names[which] + ": " + value;

@@ -13,9 +13,10 @@ struct BotOptions {
     uint32_t count = 0;     // 1 to MaxCount
     double seconds = -1.0;  // negative: until SIGINT or SIGTERM
     double chatEvery = 2.0; // seconds between one bot's chat lines; 0: no chat
+    double fps = 60.0;      // frames per second of every bot, 1 to 1000
 };
 
-// "arvex-bot --connect HOST[:PORT] --count N [--seconds S] [--chat-every S]". False with a reason in
+// "arvex-bot --connect HOST[:PORT] --count N [--seconds S] [--chat-every S] [--fps F]". False with a reason in
 // error for anything else: a missing or repeated option, a bad number, a count outside 1 to 32.
 bool parseBotOptions(int argc, const char* const* argv, BotOptions& options, std::string& error);
 
