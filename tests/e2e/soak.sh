@@ -26,7 +26,8 @@ fail() {
 }
 
 # Reports of either program land in files of their own, so that nothing is missed in a long output.
-export ASAN_OPTIONS="log_path=$work/sanitizer:detect_leaks=1"
+# A small quarantine of freed blocks, full within the warm-up, so that its filling is not taken for growth.
+export ASAN_OPTIONS="log_path=$work/sanitizer:detect_leaks=1:quarantine_size_mb=4"
 export LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp:print_suppressions=0:log_path=$work/sanitizer"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$work/sanitizer"
 
