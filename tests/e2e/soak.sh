@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soak run: arvex-server hosting 31 arvex-bot clients on loopback for SECONDS, and the checks that it holds: no
-# sanitizer report from either program, the host's resident memory flat after WARMUP seconds (it grows by less
-# than 1 MB from the sample at WARMUP to the largest later one; sampled from /proc once a second), every bot
+# sanitizer report from either program, the host's resident memory flat after WARMUP seconds (no later sample
+# exceeds the largest one of the warm-up by 1 MB or more; sampled from /proc once a second), every bot
 # welcomed and every reliable chat line received exactly once and in order (the bots' summary), both ending
 # with status 0. Needs a private network namespace (tools/sandbox.sh, or the test command's).
 # Usage: soak.sh SERVER BOT SECONDS WARMUP [PORT]   (PORT defaults to 1234)
@@ -60,11 +60,14 @@ summary=$(grep '^arvex-bot:' "$work/bot.out")
 hostSummary=$(grep '^arvex-server:' "$work/server.out")
 echo "soak: $hostSummary"
 echo "soak: $summary"
-# RSS from the sample at the warm-up's end to the largest one after it, among samples taken while the bots ran.
-read -r atWarmup largest samples < <(awk -v w="$warmup" -v s="$seconds" '$1 >= w && $1 <= s {
-    if (first == "") first = $2; if ($2 > max) max = $2; n++ } END { print first + 0, max + 0, n + 0 }' "$work/rss")
+# The warm-up's high-water mark against the largest sample after it, among samples taken while the bots ran: a
+# burst of traffic in the warm-up may leave the heap that large, but a leak goes on past it.
+read -r atWarmup largest samples < <(awk -v w="$warmup" -v s="$seconds" '
+    $1 < w && $2 > warm { warm = $2 }
+    $1 >= w && $1 <= s { if ($2 > max) max = $2; n++ }
+    END { print warm + 0, max + 0, n + 0 }' "$work/rss")
 growth=$((largest - atWarmup))
-echo "soak: host rss $((atWarmup / 1024)) MB at ${warmup} s, largest later $((largest / 1024)) MB, growth ${growth} kB over $samples samples (goal under 1024 kB)"
+echo "soak: host rss largest $((atWarmup / 1024)) MB in the ${warmup} s warm-up, largest $((largest / 1024)) MB after it, growth ${growth} kB over $samples samples (goal under 1024 kB)"
 
 reports=$(find "$work" -maxdepth 1 -name 'sanitizer.*' | wc -l)
 [ "$reports" -eq 0 ] || fail "$reports sanitizer report(s)"
