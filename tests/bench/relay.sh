@@ -26,6 +26,7 @@ match() {
   server=$!
   pids+=("$server")
   for _ in $(seq 300); do grep -qxF "Hosting on port 1234" "$work/$name.server.out" && break; sleep 0.1; done
+  grep -qxF "Hosting on port 1234" "$work/$name.server.out" || { echo "relay: the host did not start" >&2; exit 1; }
   "$build/tools/arvex-bot" --connect 127.0.0.1 --count "$slow" --seconds "$seconds" >"$work/$name.bots.out" 2>&1 &
   bot=$!
   pids+=("$bot")
