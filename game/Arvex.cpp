@@ -56,14 +56,24 @@ void Arvex::update(float dt)
         }
         return;
     }
-    case Playing:
+    case Playing: {
         if (isHost_) lobby_->pollDiscovery();
+        const auto serviceStart = std::chrono::steady_clock::now();
         serviceNetwork();
+        if (serviceListener_) serviceListener_(std::chrono::steady_clock::now() - serviceStart);
         if (arena_->update(dt) == 1) leaveMatch();
         return;
+    }
     default:
         return;
     }
+}
+
+bool Arvex::hostGame(uint16_t port)
+{
+    if (phase_ != InLobby || !lobby_->hostGame(port)) return false;
+    startMatch(true);
+    return true;
 }
 
 void Arvex::startMatch(bool hosting)
@@ -85,6 +95,7 @@ void Arvex::startMatch(bool hosting)
 
 void Arvex::leaveMatch()
 {
+    if (phase_ != Playing) return;
     arena_.reset();
     phase_ = InLobby;
     host_ = nullptr;

@@ -1,6 +1,7 @@
 // The program's game state: brings networking up, runs the lobby, and plays the match over the network.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ public:
     enum Phase : int32_t { Starting = 0, InLobby = 1, Playing = 2 };
     // Makes the lobby once networking is up; tests give their own discovery service this way.
     using LobbyMaker = std::function<std::unique_ptr<Lobby>(const base::Font*)>;
+    // Told how long each frame's network service took, for hosts that measure themselves.
+    using ServiceListener = std::function<void(std::chrono::steady_clock::duration)>;
     // Side of a joining machine's arena until the host's size arrives.
     static constexpr int JoiningArenaSide = 2048;
 
@@ -35,6 +38,12 @@ public:
 
     // Starts ENet and makes the lobby; false, with "Initialisation Error", when ENet does not start.
     bool initNetwork();
+    // In the lobby: hosts at the port through the lobby, as its Host Game button does, and starts the match;
+    // false when the lobby could not host (it printed why) or there is no lobby yet.
+    bool hostGame(uint16_t port);
+    // Leaves the match as Escape does: the arena goes and the lobby ends the session.
+    void leaveMatch();
+    void setServiceListener(ServiceListener listener) { serviceListener_ = std::move(listener); }
 
     // Broadcasts a message to every connected machine of the current game; the message table gives its
     // channel and reliability, as it gave the arena the ones passed here.
@@ -60,7 +69,6 @@ public:
 
 private:
     void startMatch(bool hosting);
-    void leaveMatch();
     void welcome(ENetPeer& peer);
 
     // First, so that ENet stops only after everything that holds a host is gone.
@@ -72,4 +80,5 @@ private:
     ENetHost* host_ = nullptr; // the lobby's, during a match
     std::unique_ptr<Lobby> lobby_;
     std::unique_ptr<Arena> arena_;
+    ServiceListener serviceListener_;
 };

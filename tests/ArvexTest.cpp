@@ -451,4 +451,42 @@ TEST_F(Network, EscapeInAMatchReturnsToTheLobbyAndEscapeThereEndsTheState)
     EXPECT_EQ(client.ping(), 0u);
 }
 
+// Hosting without the lobby's screen, as the headless host does: the chosen arena side reaches a client, every
+// frame of the match reports its network service, and leaving on request ends the match as Escape does.
+TEST_F(Network, HostingOnRequestTimesEachServiceAndLeavesAsEscapeDoes)
+{
+    Arvex& first = addMachine();
+    first.lobby()->chooseArenaSize(2000);
+    int services = 0;
+    first.setServiceListener([&services](std::chrono::steady_clock::duration time) {
+        EXPECT_GE(time.count(), 0);
+        ++services;
+    });
+    ASSERT_TRUE(first.hostGame(0));
+    EXPECT_EQ(first.phase(), Arvex::Playing);
+    EXPECT_TRUE(first.isHost());
+    EXPECT_FALSE(first.hostGame(0)) << "only from the lobby";
+    EXPECT_EQ(first.arena()->size().x, 2048.0f) << "rounded up to a multiple of 64, as the lobby's list does";
+    EXPECT_TRUE(first.arena()->player(0).isInUse()) << "the host's own player has its slot at once";
+
+    Arvex& client = addMachine();
+    join(client, boundPort(first.host()));
+    ASSERT_TRUE(runUntil([&] { return client.arena() && client.arena()->size().x == 2048.0f; }));
+    const int framesBefore = services;
+    for (int n = 0; n < 5; ++n) step(0.01f);
+    EXPECT_EQ(services - framesBefore, 5) << "one report per frame of the match";
+
+    first.leaveMatch();
+    EXPECT_EQ(first.phase(), Arvex::InLobby);
+    EXPECT_EQ(first.arena(), nullptr);
+    first.leaveMatch(); // in the lobby: nothing to leave
+    EXPECT_EQ(first.phase(), Arvex::InLobby);
+    // The client hears the host go and stays in its match until its player leaves.
+    ASSERT_TRUE(runUntil([&] { return client.host()->peers[0].state == ENET_PEER_STATE_DISCONNECTED; }, {&client}));
+    EXPECT_EQ(client.phase(), Arvex::Playing);
+    const int framesInLobby = services;
+    step(0.01f, {&first});
+    EXPECT_EQ(services, framesInLobby) << "no service is timed outside a match";
+}
+
 } // namespace

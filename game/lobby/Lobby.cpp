@@ -173,6 +173,12 @@ void Lobby::pollDiscovery()
     if (discovery_) discovery_->service(0);
 }
 
+void Lobby::chooseArenaSize(long side)
+{
+    arenaSize_ = static_cast<int32_t>((side + 63) / 64 * 64);
+    std::printf("Game size changed to %d\n", arenaSize_);
+}
+
 uint16_t Lobby::typedPort() const
 {
     // Out-of-range values wrap as an unsigned 16-bit number would.
@@ -230,8 +236,7 @@ void Lobby::handleEvent(int id, const GUI::Event& event)
         connectTimer_ = 0.0f;
         break;
     case ArenaList:
-        arenaSize_ = static_cast<int32_t>((decimalValue(event.text) + 63) / 64 * 64);
-        std::printf("Game size changed to %d\n", arenaSize_);
+        chooseArenaSize(decimalValue(event.text));
         break;
     case ParticleList:
         if (event.value >= 0 && event.value < 3) {

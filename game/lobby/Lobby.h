@@ -49,6 +49,8 @@ public:
     bool joinGame(const net::Endpoint& address);
     // Forgets the games found and probes again.
     void scanForGames();
+    // The arena side for the next hosted game, as the Arena list sets it: rounded up to a multiple of 64.
+    void chooseArenaSize(long side);
     // Shows one message of the connection dialog and the dialog.
     void showConnectionMessage(int message);
 
