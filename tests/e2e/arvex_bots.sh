@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Bots of arvex-bot in a game that a real arvex hosts, and bots that find no host.
 # arvex-bot refuses a bad command line and gives up on a host that does not answer. Then a real arvex hosts
 # a game and two arvex-bot processes of two bots each play in it: every bot is welcomed
 # with its own slot, and each process's summary shows chat lines received exactly once and in order and

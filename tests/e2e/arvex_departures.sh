@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Machines that vanish without a word (SIGKILL) while a real arvex hosts on alpha. Runs under
-# tests/support/machines.sh alpha beta.
+# Machines that vanish without a word (SIGKILL) while a real arvex hosts on alpha, as the others see it.
+# Runs under tests/support/machines.sh alpha beta.
 #   client: on beta, a one-bot arvex-bot process stays (watcher) and another is killed (victim); once ENet
 #           times the victim out, the host announces it with a player-left message (the watcher prints
 #           "Player N left"), and the next newcomer gets the same slot N. The host then ends normally.

@@ -1,5 +1,5 @@
-# Helpers for end-to-end scripts that run real arvex processes (and other programs) on the machines of
-# tests/support/machines.sh, each game on its own Xvfb display, driven through xdotool. Sourced, not run.
+# Shared helpers of the end-to-end scripts that run real programs on the machines of tests/support/machines.sh.
+# Each game runs on its own Xvfb display and is driven through xdotool. Sourced, not run.
 # The script sets `machines` (the names it uses) before sourcing; every process it starts under a name
 # with `startArvex` or `startOn` is killed at exit, and its output is kept in "$work/<name>.out" and .err.
 # With ARVEX_SCREENSHOTS set to a folder, failing scripts copy each screen there.

@@ -1,5 +1,5 @@
-// libFuzzer entry for the messages a bot receives: each packet goes to one bot machine, which checks it as
-// a client does, and the bot plays a frame after them. Afterwards its own player stays inside the arena
+// libFuzzer entry for the messages a bot receives, as one bot machine takes and plays them.
+// Each packet goes to the machine, which checks it as a client does, and the bot plays a frame after them. Afterwards its own player stays inside the arena
 // with finite values, and every packet was either taken or dropped.
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
-// One headless machine in a game: the arena and records of a real client, played by a random walk
-// instead of a keyboard, with its account of what it received.
+// One headless client machine: a real client's arena and records, played by a random walk instead of keys.
+// It also keeps its account of what it received.
 #include "tools/bot/BotMachine.h"
 
 #include <cstdio>

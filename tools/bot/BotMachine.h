@@ -1,5 +1,5 @@
-// One headless machine in a game: the arena and records of a real client, played by a random walk
-// instead of a keyboard, with its account of what it received.
+// One headless client machine: a real client's arena and records, played by a random walk instead of keys.
+// It also keeps its account of what it received.
 #pragma once
 
 #include <cstddef>
@@ -100,5 +100,5 @@ private:
     ChatLedger ledger_;
     UpdateGaps gaps_;
     BotCounts counts_;
-    Arena arena_; // last: its construction may already send through this owner
+    Arena arena_; // last: it calls back into this owner, whose other members must exist by then
 };
