@@ -18,7 +18,7 @@ constexpr float AimTurnPerSecond = 3.0f; // radians the aim may sweep each secon
 
 BotMachine::BotMachine(BotLink& link, ChatSender id, uint32_t seed, float chatEvery)
     : link_(link), id_(id), state_(seed ? seed : 1u), chatEvery_(chatEvery),
-      arena_(*this, JoiningArenaSide, JoiningArenaSide)
+      arena_(*this, JoiningArenaSide, JoiningArenaSide, EffectCapacity)
 {
     std::snprintf(name_, sizeof name_, "bot %u.%u", id.process, id.bot);
     // A bright colour, so that a person watching the host can tell the bots apart.

@@ -42,6 +42,9 @@ public:
     static constexpr float LaunchesPerSecond = 0.3f;
     // The arena a joining machine starts with until the host's size arrives.
     static constexpr int JoiningArenaSide = 2048;
+    // Hits still throw their bursts of effect particles, but nothing draws them: a small ring will do,
+    // where a player's 100000 records would cost each bot about 10 MB.
+    static constexpr uint32_t EffectCapacity = 256;
 
     // id names the bot in its player name and chat lines; seed starts its own choices.
     BotMachine(BotLink& link, ChatSender id, uint32_t seed, float chatEvery);
