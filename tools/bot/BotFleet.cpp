@@ -156,7 +156,6 @@ int runBots(const BotOptions& options)
             }
             if (bot.connected) bot.machine->frame(dt);
         }
-        std::fflush(stdout);
 
         nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
         const Clock::time_point current = Clock::now();
@@ -186,7 +185,6 @@ int runBots(const BotOptions& options)
 
     const BotSummary summary = summarise(runs.get(), count);
     std::printf("%s\n", summaryLine(summary).c_str());
-    std::fflush(stdout);
     bots.reset();
     net::NetworkLibrary::shutdownNotice();
     return summary.welcomed > 0 ? 0 : 1;

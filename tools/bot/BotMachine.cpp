@@ -62,7 +62,6 @@ void BotMachine::receive(const uint8_t* data, size_t length, double now)
     case net::Welcome: {
         const bool first = !welcomed();
         arena_.handleMessage(type, slot, payload, payloadLength); // prints "Allocated player N", sends the record
-        std::fflush(stdout);
         if (first) chatTimer_ = unit() * chatEvery_; // the bots of a process do not all chat in one frame
         return;
     }
@@ -70,10 +69,7 @@ void BotMachine::receive(const uint8_t* data, size_t length, double now)
         arena_.handleMessage(type, slot, payload, payloadLength);
         gaps_.paused(slot);
         ledger_.playerLeft(slot);
-        if (reportsDepartures_) {
-            std::printf("Player %u left\n", slot);
-            std::fflush(stdout);
-        }
+        if (reportsDepartures_) std::printf("Player %u left\n", slot);
         return;
     case net::PlayerRecord:
     case net::PlayerMove:
