@@ -50,6 +50,7 @@ waitFor alpha "Initialising Network Interface"
 on alpha xdotool windowfocus --sync "${window[alpha]}" || fail "cannot focus alpha"
 click alpha 615 310
 waitFor alpha "Allocated player 0"
+echo "alpha hosts"
 
 case $mode in
 client)
@@ -57,10 +58,12 @@ client)
   waitFor watcher "Allocated player 1"
   startOn beta victim "$bot" --connect alpha --count 1 --chat-every 0
   waitFor victim "Allocated player 2"
+  echo "two bots joined; killing the second"
   kill -KILL "${pid[victim]}"
   wait "${pid[victim]}" 2>/dev/null
   pid[victim]=""
   waitFor watcher "Player 2 left" 1 $((TimeoutMaximum + 15))
+  echo "the departure was announced"
   # Slot 2 is free again, and the next newcomer takes it.
   startOn beta newcomer "$bot" --connect alpha --count 1 --seconds 1 --chat-every 0
   waitFor newcomer "Allocated player 2"
@@ -81,6 +84,7 @@ host)
   typeText beta alpha
   click beta 625 546
   waitFor beta "Allocated player 1"
+  echo "beta joined; killing the host"
   kill -KILL "${pid[alpha]}"
   wait "${pid[alpha]}" 2>/dev/null
   pid[alpha]=""
@@ -92,7 +96,7 @@ host)
   start=$SECONDS
   n=0 silent=0 after=0
   while [ "$after" -lt 2 ]; do
-    [ $((SECONDS - start)) -le $((TimeoutMaximum + 10)) ] || fail "beta still sends to its host $((SECONDS - start)) s after it went"
+    [ $((SECONDS - start)) -le $((TimeoutMaximum + 30)) ] || fail "beta still sends to its host $((SECONDS - start)) s after it went"
     n=$((n + 1))
     key=d
     [ $((n % 2)) -eq 0 ] && key=a

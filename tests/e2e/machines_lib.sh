@@ -35,8 +35,9 @@ for m in "${machines[@]}"; do
   [ -n "${ns[$m]}" ] || fail "not run under machines.sh"
 done
 
-# Runs a command on a machine, with its display when it has one.
-on() { local m=$1; shift; ip netns exec "${ns[$m]}" env DISPLAY=":${display[$m]:-}" "$@"; }
+# Runs a command on a machine, with its display when it has one. No command may hang the script: an X
+# request that never completes on a starved display ends after a minute, and the step fails.
+on() { local m=$1; shift; ip netns exec "${ns[$m]}" env DISPLAY=":${display[$m]:-}" timeout 60 "$@"; }
 
 # Starts a display on machine m and the game on it, from a folder of its own holding the glyph sheet; the
 # game's lines are written as they are printed, so that the script can wait for them. Then waits for its window.
