@@ -105,6 +105,7 @@ bool Arvex::sendTo(ENetPeer& peer, uint8_t type, uint8_t slot, const void* paylo
 void Arvex::welcome(ENetPeer& peer)
 {
     std::printf("Client connected\n");
+    net::keepUnreliableFlowing(peer);
     const int32_t slot = arena_->allocateSlot();
     net::welcomeClient(peer, lobby_->arenaSize(), slot, [this](uint32_t other) -> const void* {
         const Player& player = arena_->player(other);

@@ -351,7 +351,7 @@ std::vector<Bytes> hostileMessages()
     all.push_back(shotWith([](Particle& p) { p.life = 60.0f; }));
     all.push_back(shotWith([](Particle& p) { p.streak = 5.0f; }));
     all.push_back(shotWith([](Particle& p) { p.flags |= Particle::Spent; }));
-    all.push_back(shotWith([](Particle& p) { p.flags = 9u << Particle::OwnerShift; })); // slot 9 not in use
+    all.push_back(shotWith([](Particle& p) { p.flags = 40u << Particle::OwnerShift; })); // owner bits past the slots
     return all;
 }
 

@@ -272,7 +272,7 @@ TEST_F(Loopback, ClientAppliesOnlyWhatPassesItsCheck)
     startHost();
     connectClient();
     using V = net::Verdict;
-    Particle strayOwner = firedShot(9, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f); // slot 9 is not in use
+    Particle strayOwner = firedShot(40, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f); // 40 is no slot
     Particle longLived = firedShot(2, {1.0f, 1.0f}, {1.0f, 0.0f}, 0.5f, 0.5f, 0.5f);
     longLived.life = 60.0f;
     const std::pair<Bytes, V> fromHost[] = {
@@ -477,3 +477,27 @@ TEST(PeerSlot, SlotZeroIsDistinctFromNone)
 }
 
 } // namespace
+
+// On a link with jitter, ENet's packet throttle compares each round trip with the lowest of the last period and
+// closes on every longer one, until it drops every unreliable message (the moves) at the sender.
+TEST_F(Loopback, UnreliableMessagesKeepFlowingBothWaysWhenRoundTripsVary)
+{
+    startHost();
+    connectClient();
+    connectClient();
+    ENetPeer& kept = *hostPeers[0];
+    ENetPeer& keptAtClient = clients[0]->peers[0];
+    net::keepUnreliableFlowing(kept);
+    ASSERT_TRUE(pumpUntil([&] { return keptAtClient.packetThrottleDeceleration == 0; }))
+        << "the setting reaches the client's side";
+
+    auto jitter = [](ENetPeer& peer) {
+        peer.lastRoundTripTime = 20; // the last period's lowest: a frame that skipped the delay
+        peer.lastRoundTripTimeVariance = 2;
+        for (int sample = 0; sample < 50; ++sample) enet_peer_throttle(&peer, 80);
+        return peer.packetThrottle;
+    };
+    EXPECT_EQ(jitter(kept), uint32_t(ENET_PEER_PACKET_THROTTLE_SCALE));
+    EXPECT_EQ(jitter(keptAtClient), uint32_t(ENET_PEER_PACKET_THROTTLE_SCALE));
+    EXPECT_EQ(jitter(*hostPeers[1]), 0u) << "ENet's own setting drops every unreliable packet";
+}

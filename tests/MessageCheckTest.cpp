@@ -150,7 +150,10 @@ TEST(MessageCheck, ValuesOutsideTheirBoundsAreDropped)
 TEST(MessageCheck, ShotsNoHonestShooterSendsAreDropped)
 {
     expectVerdicts({
-        {"owner 5 not in use", shotWith([](Particle& s) { s.flags = 5 * 2; }), client(), Verdict::ShotOwnerNotInUse},
+        // A shot can overtake its owner's record, which travels on the other channel: a client takes it.
+        {"owner 5 not in use yet", shotWith([](Particle& s) { s.flags = 5 * 2; }), client(), Verdict::Accept},
+        {"owner 5 not in use, at the host", shotWith([](Particle& s) { s.flags = 5 * 2; }), hostFrom(5),
+         Verdict::ShotOwnerNotInUse},
         // The owner bits reach 63; slots end at 31.
         {"owner 40", shotWith([](Particle& s) { s.flags = 40 * 2; }), client(), Verdict::ShotOwnerNotInUse},
         {"owner 63", shotWith([](Particle& s) { s.flags = Particle::OwnerMask; }), client(), Verdict::ShotOwnerNotInUse},

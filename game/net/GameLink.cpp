@@ -49,6 +49,12 @@ bool sendTo(ENetPeer& peer, uint8_t type, uint8_t player, const void* payload, u
     return true;
 }
 
+void keepUnreliableFlowing(ENetPeer& peer)
+{
+    // No deceleration: the throttle stays where it starts, at ENet's full scale, which drops nothing.
+    enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 uint32_t relay(ENetHost& host, const ENetPacket& received, uint8_t channel, const ENetPeer* sender)
 {
     ENetPacket* copy = enet_packet_create(received.data, received.dataLength, received.flags & TravelFlags);

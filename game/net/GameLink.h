@@ -29,6 +29,12 @@ bool sendTo(ENetPeer& peer, uint8_t type, uint8_t player, const void* payload, u
 // copy is shared by all of them and destroyed when none did.
 uint32_t relay(ENetHost& host, const ENetPacket& received, uint8_t channel, const ENetPeer* sender);
 
+// Keeps the unreliable messages (moves, health) flowing both ways between the host and a newly connected peer.
+// ENet's packet throttle drops unreliable packets at the sender once round trips vary: it compares each round trip
+// with the lowest of the last five seconds and, on a link with jitter, falls until it drops every one of them.
+// Called by the host; ENet passes the setting on to the client's side of the connection.
+void keepUnreliableFlowing(ENetPeer& peer);
+
 // Takes one receive event of host: checks the packet (on the host, against the slot of the peer it came
 // from, which replaces context.senderSlot); when it passes, hands it to apply and then, on the host,
 // relays it. Destroys the packet in every case and returns the check's verdict.

@@ -64,7 +64,10 @@ Verdict checkShot(ByteReader& reader, const CheckContext& context, uint32_t& own
     }
     owner = (shot.flags & Particle::OwnerMask) >> Particle::OwnerShift;
     if ((shot.flags & ~Particle::OwnerMask) != 0) return Verdict::ShotBadFlags;
-    if (!inUse(context, owner)) return Verdict::ShotOwnerNotInUse;
+    // A client may not have the owner's record yet: it travels on the other channel, which ENet does not order
+    // against this one, so a shot fired just after its shooter joined can come first, and dropping it would lose
+    // a reliable message. There any slot will do; the host, which gave the sender its slot, keeps it in use.
+    if (owner >= SlotCount || (context.isHost && !inUse(context, owner))) return Verdict::ShotOwnerNotInUse;
     // In double, so that the squares neither overflow nor round a limit away.
     const double vx = shot.velocity.x;
     const double vy = shot.velocity.y;

@@ -19,7 +19,7 @@ enum class Verdict : uint8_t {
     NonFinite,         // a float that is infinite or not a number
     BadArenaSize,      // an arena side outside ArenaSideMin to ArenaSideMax
     BadVictim,         // a kill whose victim is not a slot
-    ShotOwnerNotInUse, // a shot whose owner bits name a slot nobody holds
+    ShotOwnerNotInUse, // a shot whose owner bits name no slot (or, at the host, a slot nobody holds)
     ShotBadFlags,      // a shot with flag bits other than the owner bits
     ShotTooFast,
     ShotLifeTooLong,

@@ -100,7 +100,8 @@ void requireSound(const uint8_t* packet, size_t length, const net::CheckContext&
         require(finiteRun(payload, 0, 10));
         require((shot.flags & ~Particle::OwnerMask) == 0);
         spokenFor = int32_t(shot.flags >> Particle::OwnerShift);
-        require(slotInUse(context, uint32_t(spokenFor)));
+        // A client cannot know whether the owner's record is still on its way; the host gave the slot itself.
+        require(spokenFor < 32 && (!context.isHost || slotInUse(context, uint32_t(spokenFor))));
         require(std::hypot(double(shot.velocity.x), double(shot.velocity.y)) <= 300.1);
         require(shot.life <= 5.11f && shot.streak <= context.longestStreak * 1.001f);
         break;
