@@ -348,7 +348,7 @@ TEST_F(BotMachineTest, TakesItsWelcomeAnnouncesItsRecordThenSpawnsAndWalks)
     }
 }
 
-TEST_F(BotMachineTest, FiresVolleysOfThreeNoOftenerThanTheWeaponAllowsAndLaunchesWalls)
+TEST_F(BotMachineTest, FiresVolleysOfThreeNoMoreOftenThanTheWeaponAllowsAndLaunchesWalls)
 {
     welcome();
     frames(1);
@@ -553,7 +553,7 @@ TEST(BotSummary, LinesLostAtTheTailOrBeforeAnyArrivedAreCounted)
     struct Row {
         const char* name;
         std::vector<uint32_t> lose;
-        uint32_t lostAtLeast;
+        uint32_t lost;
     };
     const Row rows[] = {
         {"none lost", {}, 0},
@@ -571,7 +571,7 @@ TEST(BotSummary, LinesLostAtTheTailOrBeforeAnyArrivedAreCounted)
         ASSERT_EQ(game.bots[0]->chatSequence(), 5u) << row.name;
         const BotSummary summary = summarise(game.runs, 3);
         EXPECT_EQ(summary.welcomed, 3u);
-        EXPECT_EQ(summary.chatLost, row.lostAtLeast) << row.name;
+        EXPECT_EQ(summary.chatLost, row.lost) << row.name;
         EXPECT_EQ(summary.chatDuplicated, 0u) << row.name;
         EXPECT_EQ(summary.chatReordered, 0u) << row.name;
         EXPECT_EQ(summary.counts.sent[net::Chat], 15u) << row.name;

@@ -25,9 +25,9 @@ constexpr uint32_t SprayCount = 1;
 constexpr float SpraySpeed = 600.0f;
 } // namespace
 
-Arena::Arena(ArenaOwner& owner, int width, int height)
+Arena::Arena(ArenaOwner& owner, int width, int height, uint32_t effectCapacity)
     : owner_(owner), size_(static_cast<float>(width), static_cast<float>(height)),
-      bullets_(new Bullets(*this, 0, ShotCapacity)), effects_(new Particles(EffectCapacity)),
+      bullets_(new Bullets(*this, 0, ShotCapacity)), effects_(new Particles(effectCapacity)),
       deflectors_(new Deflectors(DeflectorCapacity, DeflectorStrength, DeflectorDecay))
 {
     bullets_->setBounds(size_);

@@ -27,8 +27,9 @@ public:
     static constexpr uint32_t DeflectorCapacity = 512;
     static constexpr float GridSpacing = 64.0f;
 
-    // Every system is allocated here, once; the chat line starts visible without the focus.
-    Arena(ArenaOwner& owner, int width, int height);
+    // Every system is allocated here, once; the chat line starts visible without the focus. A machine that
+    // never draws may ask for a smaller ring of effect particles.
+    Arena(ArenaOwner& owner, int width, int height, uint32_t effectCapacity = EffectCapacity);
     ~Arena();
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;

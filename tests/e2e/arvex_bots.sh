@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# A real arvex hosts a game and two arvex-bot processes of two bots each play in it: every bot is welcomed
+# Bots of arvex-bot in a game that a real arvex hosts, and bots that find no host.
+# arvex-bot refuses a bad command line and gives up on a host that does not answer. Then a real arvex hosts
+# a game and two arvex-bot processes of two bots each play in it: every bot is welcomed
 # with its own slot, and each process's summary shows chat lines received exactly once and in order and
 # records, moves, shots and chat received. The host then leaves for its lobby and ends normally.
 # Runs under tests/support/machines.sh alpha. Usage: arvex_bots.sh <arvex> <arvex-bot> <assets folder>
@@ -7,6 +9,19 @@ set -u
 arvex=$1 bot=$2 assets=$3
 machines=(alpha)
 source "$(dirname "$0")/machines_lib.sh"
+
+# A wrong command line is refused with status 1.
+"$bot" --connect 127.0.0.1 --count 33 >/dev/null 2>&1
+[ $? -eq 1 ] || fail "a count of 33 was not refused with status 1"
+# Nobody hosts yet: each bot gives up after 4 s, as the lobby does; with nobody welcomed the process ends
+# with status 1 on SIGINT, after its summary.
+startOn alpha nobody "$bot" --connect 127.0.0.1 --count 2
+waitFor nobody "Bot 0 could not connect" 1 20
+waitFor nobody "Bot 1 could not connect" 1 20
+kill -INT "${pid[nobody]}"
+waitForExit nobody 30
+[ $? -eq 1 ] || fail "bots that were never welcomed did not end with status 1"
+grep -q '^arvex-bot: bots 2 welcomed 0 ' "$work/nobody.out" || fail "no summary from the bots that never connected"
 
 startArvex alpha "$arvex" "$assets"
 waitForWindow alpha

@@ -1,5 +1,5 @@
-# Helpers for end-to-end scripts that run real arvex processes (and other programs) on the machines of
-# tests/support/machines.sh, each game on its own Xvfb display, driven through xdotool. Sourced, not run.
+# Shared helpers of the end-to-end scripts that run real programs on the machines of tests/support/machines.sh.
+# Each game runs on its own Xvfb display and is driven through xdotool. Sourced, not run.
 # The script sets `machines` (the names it uses) before sourcing; every process it starts under a name
 # with `startArvex` or `startOn` is killed at exit, and its output is kept in "$work/<name>.out" and .err.
 # With ARVEX_SCREENSHOTS set to a folder, failing scripts copy each screen there.
@@ -35,8 +35,9 @@ for m in "${machines[@]}"; do
   [ -n "${ns[$m]}" ] || fail "not run under machines.sh"
 done
 
-# Runs a command on a machine, with its display when it has one.
-on() { local m=$1; shift; ip netns exec "${ns[$m]}" env DISPLAY=":${display[$m]:-}" "$@"; }
+# Runs a command on a machine, with its display when it has one. No command may hang the script: an X
+# request that never completes on a starved display ends after a minute, and the step fails.
+on() { local m=$1; shift; ip netns exec "${ns[$m]}" env DISPLAY=":${display[$m]:-}" timeout 60 "$@"; }
 
 # Starts a display on machine m and the game on it, from a folder of its own holding the glyph sheet; the
 # game's lines are written as they are printed, so that the script can wait for them. Then waits for its window.

@@ -155,7 +155,6 @@ int runBots(const BotOptions& options)
             }
             if (bot.connected) bot.machine->frame(dt);
         }
-        std::fflush(stdout);
 
         nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
         const Clock::time_point current = Clock::now();
@@ -185,7 +184,6 @@ int runBots(const BotOptions& options)
 
     const BotSummary summary = summarise(runs.get(), count);
     std::printf("%s\n", summaryLine(summary).c_str());
-    std::fflush(stdout);
     bots.reset();
     net::NetworkLibrary::shutdownNotice();
     return summary.welcomed > 0 ? 0 : 1;

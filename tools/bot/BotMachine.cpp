@@ -1,5 +1,5 @@
-// One headless machine in a game: the arena and records of a real client, played by a random walk
-// instead of a keyboard, with its account of what it received.
+// One headless client machine: a real client's arena and records, played by a random walk instead of keys.
+// It also keeps its account of what it received.
 #include "tools/bot/BotMachine.h"
 
 #include <cstdio>
@@ -18,7 +18,7 @@ constexpr float AimTurnPerSecond = 3.0f; // radians the aim may sweep each secon
 
 BotMachine::BotMachine(BotLink& link, ChatSender id, uint32_t seed, float chatEvery)
     : link_(link), id_(id), state_(seed ? seed : 1u), chatEvery_(chatEvery),
-      arena_(*this, JoiningArenaSide, JoiningArenaSide)
+      arena_(*this, JoiningArenaSide, JoiningArenaSide, EffectCapacity)
 {
     std::snprintf(name_, sizeof name_, "bot %u.%u", id.process, id.bot);
     // A bright colour, so that a person watching the host can tell the bots apart.
@@ -62,7 +62,6 @@ void BotMachine::receive(const uint8_t* data, size_t length, double now)
     case net::Welcome: {
         const bool first = !welcomed();
         arena_.handleMessage(type, slot, payload, payloadLength); // prints "Allocated player N", sends the record
-        std::fflush(stdout);
         if (first) chatTimer_ = unit() * chatEvery_; // the bots of a process do not all chat in one frame
         return;
     }
@@ -70,10 +69,7 @@ void BotMachine::receive(const uint8_t* data, size_t length, double now)
         arena_.handleMessage(type, slot, payload, payloadLength);
         gaps_.paused(slot);
         ledger_.playerLeft(slot);
-        if (reportsDepartures_) {
-            std::printf("Player %u left\n", slot);
-            std::fflush(stdout);
-        }
+        if (reportsDepartures_) std::printf("Player %u left\n", slot);
         return;
     case net::PlayerRecord:
     case net::PlayerMove:

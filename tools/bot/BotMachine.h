@@ -1,5 +1,5 @@
-// One headless machine in a game: the arena and records of a real client, played by a random walk
-// instead of a keyboard, with its account of what it received.
+// One headless client machine: a real client's arena and records, played by a random walk instead of keys.
+// It also keeps its account of what it received.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,9 @@ public:
     static constexpr float LaunchesPerSecond = 0.3f;
     // The arena a joining machine starts with until the host's size arrives.
     static constexpr int JoiningArenaSide = 2048;
+    // Hits still throw their bursts of effect particles, but nothing draws them: a small ring will do,
+    // where a player's 100000 records would cost each bot about 10 MB.
+    static constexpr uint32_t EffectCapacity = 256;
 
     // id names the bot in its player name and chat lines; seed starts its own choices.
     BotMachine(BotLink& link, ChatSender id, uint32_t seed, float chatEvery);
@@ -100,5 +103,5 @@ private:
     ChatLedger ledger_;
     UpdateGaps gaps_;
     BotCounts counts_;
-    Arena arena_; // last: its construction may already send through this owner
+    Arena arena_; // last: it calls back into this owner, whose other members must exist by then
 };

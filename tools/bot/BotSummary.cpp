@@ -1,5 +1,4 @@
-// The one summary line of a run: messages by type, chat lines lost, repeated or out of order, and the
-// longest silence of a player.
+// The one summary line of a run: messages by type, chat lines lost, repeated or reordered, longest update gap.
 #include "tools/bot/BotSummary.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 
 namespace {
 
-// Reads decimal digits up to stop (or the end); false when there are none or the value passes 32 bits.
+// Reads the decimal digits at `at`; false when there are none or the value passes 32 bits.
 bool readNumber(const char* text, uint32_t length, uint32_t& at, uint32_t& value)
 {
     const uint32_t start = at;
@@ -31,6 +31,7 @@ bool expect(const char* text, uint32_t length, uint32_t& at, const char* literal
 
 uint32_t formatChatLine(char* out, uint32_t capacity, ChatSender sender, uint32_t sequence)
 {
+    if (capacity == 0) return 0;
     const int written = std::snprintf(out, capacity, "bot %u.%u #%u", sender.process, sender.bot, sequence);
     if (written < 0) return 0;
     return static_cast<uint32_t>(written) < capacity ? static_cast<uint32_t>(written) : capacity - 1;
