@@ -24,11 +24,13 @@
 #include "tests/GuiGlyphSheet.h"
 #include "tests/support/EnetLoop.h"
 #include "tests/support/InMachine.h"
+#include "tests/support/UdpSocket.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/ScriptedState.h"
 
 using testing_support::EventCounts;
 using testing_support::InMachine;
+using testing_support::UdpSocket;
 using testing_support::machineVariable;
 using testing_support::pumpUntil;
 
@@ -43,57 +45,6 @@ std::vector<uint8_t> withHeader(std::vector<uint8_t> payload, std::vector<uint8_
     header.insert(header.end(), payload.begin(), payload.end());
     return header;
 }
-
-// A plain UDP socket of the machine the thread is in when it is made.
-class UdpSocket {
-public:
-    explicit UdpSocket(uint16_t port = 0) : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~UdpSocket()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-
-    bool ok() const { return bound_; }
-    uint16_t port() const
-    {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-    bool sendTo(const std::string& ip, uint16_t port, const std::vector<uint8_t>& bytes) const
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        inet_pton(AF_INET, ip.c_str(), &address.sin_addr);
-        return sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-    // The next datagram within the time, or false.
-    bool receive(std::vector<uint8_t>& bytes, int milliseconds) const
-    {
-        pollfd ready{fd_, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) != 1) return false;
-        uint8_t buffer[2048];
-        const ssize_t length = recv(fd_, buffer, sizeof buffer, 0);
-        if (length < 0) return false;
-        bytes.assign(buffer, buffer + length);
-        return true;
-    }
-
-private:
-    int fd_;
-    bool bound_ = false;
-};
 
 // Repeats step until it returns true or five seconds pass.
 bool within5s(const std::function<bool()>& step)

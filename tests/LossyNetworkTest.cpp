@@ -32,11 +32,13 @@
 #include "tests/GuiGlyphSheet.h"
 #include "tests/support/EnetLoop.h"
 #include "tests/support/InMachine.h"
+#include "tests/support/UdpSocket.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/ScriptedState.h"
 
 using base::Vec2;
 using testing_support::InMachine;
+using testing_support::UdpSocket;
 using testing_support::machineVariable;
 using Clock = std::chrono::steady_clock;
 
@@ -52,45 +54,6 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A plain UDP socket of the machine the thread is in when it is made.
-class UdpSocket {
-public:
-    UdpSocket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~UdpSocket()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-
-    bool ok() const { return bound_; }
-    int fd() const { return fd_; }
-    uint16_t port() const
-    {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-    void sendTo(const std::string& ip, uint16_t port, const void* bytes, size_t length) const
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        inet_pton(AF_INET, ip.c_str(), &address.sin_addr);
-        sendto(fd_, bytes, length, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-
-private:
-    int fd_;
-    bool bound_ = false;
-};
-
 } // namespace
 
 // The link itself, as ping would show it: each echo crosses it twice.
@@ -102,12 +65,12 @@ TEST(LossyLink, EchoesAcrossShowTheDelayAndSomeLoss)
     {
         InMachine in("beta");
         ASSERT_TRUE(in.ok());
-        echo = std::make_unique<UdpSocket>();
+        echo = std::make_unique<UdpSocket>(0, SOCK_NONBLOCK);
     }
     {
         InMachine in("alpha");
         ASSERT_TRUE(in.ok());
-        prober = std::make_unique<UdpSocket>();
+        prober = std::make_unique<UdpSocket>(0, SOCK_NONBLOCK);
     }
     ASSERT_TRUE(echo->ok() && prober->ok());
 
